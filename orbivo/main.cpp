@@ -1,0 +1,32 @@
+#include "platform/system.h"
+#include "shell/app.h"
+#include "shell/tlogo.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+
+    auto *splash = new TLogo;
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+    System::sleepBlocking(1000);
+
+    QApplication::setApplicationName(QStringLiteral("Orbivo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orbivo"));
+    App::createPermanentWindows();
+    delete splash;
+
+    int rc = 0;
+    if (Form1->FormShow()) {
+        if (Form1->windowState() & Qt::WindowMaximized)
+            Form1->showMaximized();
+        else
+            Form1->show();
+        rc = app.exec();
+    }
+    App::destroyPermanentWindows();
+    return rc;
+}

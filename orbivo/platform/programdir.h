@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// The program folder: the folder of the running executable. Every data file of Orbivo lives
+// there. File names are matched without regard to letter case ("PK.dat" finds "Pk.dat").
+namespace ProgramDir {
+
+// The folder, without a trailing separator.
+QString path();
+
+// Points the program folder elsewhere (tests use a temporary folder with fixtures).
+void setPath(const QString &folder);
+
+// Full path of a file in the program folder. When a file of that name exists in another letter
+// case, its real name is used; otherwise the name as given.
+QString file(const QString &name);
+
+// True when a regular file of that name (any letter case) exists in the program folder.
+bool exists(const QString &name);
+
+// Same lookup for a name in any folder.
+QString resolve(const QString &folder, const QString &name);
+
+} // namespace ProgramDir

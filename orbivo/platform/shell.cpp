@@ -1,0 +1,53 @@
+#include "shell.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+class RealShell : public Shell
+{
+public:
+    bool open(const QString &target) override
+    {
+        const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target)
+                                                    : QUrl(target, QUrl::StrictMode);
+        return url.isValid() && QDesktopServices::openUrl(url);
+    }
+    bool startProgram(const QString &path, const QStringList &arguments) override
+    {
+        return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+    }
+    void endApplication() override { QCoreApplication::exit(0); }
+};
+
+Shell *&current()
+{
+    static Shell *s = nullptr;
+    return s;
+}
+} // namespace
+
+Shell &Shell::get()
+{
+    static RealShell real;
+    return current() ? *current() : real;
+}
+
+Shell *Shell::install(Shell *shell)
+{
+    Shell *previous = current();
+    current() = shell;
+    return previous;
+}
+
+QString Shell::executableName(const QString &baseName)
+{
+#ifdef Q_OS_WIN
+    return baseName + QStringLiteral(".exe");
+#else
+    return baseName;
+#endif
+}

@@ -1,0 +1,113 @@
+#include "textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextCodec>
+
+namespace {
+QTextCodec *codec()
+{
+    static QTextCodec *c = QTextCodec::codecForName("Windows-1250");
+    return c;
+}
+
+QByteArray joinLines(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines) {
+        out += TextFile::encode(line);
+        out += "\r\n";
+    }
+    return out;
+}
+} // namespace
+
+namespace TextFile {
+
+QString decode(const QByteArray &bytes)
+{
+    return codec() ? codec()->toUnicode(bytes) : QString::fromLatin1(bytes);
+}
+
+QByteArray encode(const QString &text)
+{
+    return codec() ? codec()->fromUnicode(text) : text.toLatin1();
+}
+
+QStringList splitLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = bytes.size();
+        qsizetype stop = end;
+        if (!last && stop > start && bytes.at(stop - 1) == '\r')
+            --stop;
+        lines.append(decode(bytes.mid(start, stop - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool readLines(const QString &path, QStringList *lines, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    *lines = splitLines(f.readAll());
+    return true;
+}
+
+QString firstLine(const QString &path)
+{
+    QStringList lines;
+    if (!readLines(path, &lines) || lines.isEmpty())
+        return QString();
+    return lines.first();
+}
+
+bool writeLines(const QString &path, const QStringList &lines, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = joinLines(lines);
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool appendLines(const QString &path, const QStringList &lines, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const qint64 before = f.size();
+    const QByteArray bytes = joinLines(lines);
+    const bool ok = f.write(bytes) == bytes.size() && f.flush();
+    if (!ok) {
+        if (error)
+            *error = f.errorString();
+        f.resize(before); // never leave half a record behind
+        return false;
+    }
+    return true;
+}
+
+} // namespace TextFile

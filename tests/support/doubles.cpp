@@ -1,0 +1,107 @@
+#include "doubles.h"
+
+#include "platform/programdir.h"
+#include "platform/textfile.h"
+#include "shell/app.h"
+
+#include <QFile>
+#include <QTextDocument>
+
+Dialogs::Answer ScriptedDialogs::message(const QString &caption, const QString &text, Icon icon,
+                                         Buttons buttons)
+{
+    calls.append({QStringLiteral("message"), caption, text, icon, buttons});
+    if (onCall)
+        onCall(calls.last());
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
+}
+
+bool ScriptedDialogs::input(const QString &caption, const QString &prompt, QString *value)
+{
+    calls.append({QStringLiteral("input"), caption, prompt, Icon::None, Buttons::Ok});
+    if (onCall)
+        onCall(calls.last());
+    if (inputs.isEmpty())
+        return false;
+    *value = inputs.takeFirst();
+    return true;
+}
+
+QString ScriptedDialogs::openFile(const QString &caption, const QString &filter, const QString &)
+{
+    calls.append({QStringLiteral("open"), caption, filter, Icon::None, Buttons::Ok});
+    if (onCall)
+        onCall(calls.last());
+    return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+bool ScriptedDialogs::print(QTextDocument *document, const QString &caption)
+{
+    calls.append({QStringLiteral("print"), caption, QString(), Icon::None, Buttons::Ok});
+    if (onCall)
+        onCall(calls.last());
+    if (acceptPrint)
+        printed << document->toPlainText();
+    return acceptPrint;
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const DialogCall &c : calls)
+        out << c.text;
+    return out;
+}
+
+TestEnvironment::TestEnvironment()
+{
+    ProgramDir::setPath(m_dir.path());
+    m_prevDialogs = Dialogs::install(&dialogs);
+    m_prevShell = Shell::install(&shell);
+    m_prevSound = Sound::install(&sound);
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    Dialogs::install(m_prevDialogs);
+    Shell::install(m_prevShell);
+    Sound::install(m_prevSound);
+}
+
+void TestEnvironment::writeLines(const QString &name, const QStringList &lines) const
+{
+    TextFile::writeLines(path(name), lines);
+}
+
+void TestEnvironment::writeBytes(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(path(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+bool TestEnvironment::copyShipped(const QString &name) const
+{
+    const QString source = ProgramDir::resolve(QStringLiteral(ORBIVO_DATA_DIR), name);
+    QFile::remove(path(name));
+    return QFile::copy(source, path(name));
+}
+
+QStringList TestEnvironment::readLines(const QString &name) const
+{
+    QStringList lines;
+    TextFile::readLines(path(name), &lines);
+    return lines;
+}
+
+PermanentWindows::PermanentWindows()
+{
+    App::createPermanentWindows();
+}
+
+PermanentWindows::~PermanentWindows()
+{
+    App::destroyPermanentWindows();
+}

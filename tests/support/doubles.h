@@ -1,0 +1,111 @@
+#pragma once
+// Test doubles for the seams of Orbivo and a temporary program folder.
+
+#include "net/serverlink.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+
+#include <QList>
+#include <functional>
+#include <QPair>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct DialogCall
+{
+    QString kind; // "message", "input", "open", "print"
+    QString caption;
+    QString text;
+    Dialogs::Icon icon = Dialogs::Icon::None;
+    Dialogs::Buttons buttons = Dialogs::Buttons::Ok;
+};
+
+// Records every dialog and answers from prepared lists (Yes, typed text, chosen file...).
+class ScriptedDialogs : public Dialogs
+{
+public:
+    QList<DialogCall> calls;
+    QList<Answer> answers;  // next answers to questions; Yes when empty
+    QStringList inputs;     // next input box texts; cancelled when empty
+    QStringList files;      // next chosen files; cancelled when empty
+    bool acceptPrint = true;
+    QStringList printed;    // plain text of printed documents
+    std::function<void(const DialogCall &)> onCall; // runs when a dialog appears
+
+    Answer message(const QString &caption, const QString &text, Icon icon, Buttons buttons) override;
+    bool input(const QString &caption, const QString &prompt, QString *value) override;
+    QString openFile(const QString &caption, const QString &filter, const QString &folder) override;
+    bool print(QTextDocument *document, const QString &caption) override;
+
+    QStringList texts() const;
+    DialogCall last() const { return calls.isEmpty() ? DialogCall() : calls.last(); }
+    void clear() { calls.clear(); }
+};
+
+class RecordingShell : public Shell
+{
+public:
+    QStringList opened;
+    QList<QPair<QString, QStringList>> started;
+    int ended = 0;
+    bool open(const QString &target) override { opened << target; return true; }
+    bool startProgram(const QString &path, const QStringList &arguments) override
+    {
+        started.append({path, arguments});
+        return true;
+    }
+    void endApplication() override { ++ended; }
+};
+
+class RecordingSound : public Sound
+{
+public:
+    QStringList played;
+    void play(const QString &wavPath) override { played << wavPath; }
+};
+
+class RecordingLink : public ServerLink
+{
+public:
+    bool open = true;
+    QStringList lines;
+    bool isOpen() const override { return open; }
+    void sendLine(const QString &line) override { lines << line; }
+};
+
+// A temporary program folder with every seam replaced by a double, for the life of the object.
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    RecordingSound sound;
+
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // Writes a text file in cp1250 with CR LF line ends.
+    void writeLines(const QString &name, const QStringList &lines) const;
+    void writeBytes(const QString &name, const QByteArray &bytes) const;
+    void touch(const QString &name) const { writeBytes(name, QByteArray("x")); }
+    // Copies a shipped file from data/ into the program folder; false when it is not shipped.
+    bool copyShipped(const QString &name) const;
+    QStringList readLines(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+    Dialogs *m_prevDialogs;
+    Shell *m_prevShell;
+    Sound *m_prevSound;
+};
+
+// The permanent windows for one test, destroyed with the object.
+class PermanentWindows
+{
+public:
+    PermanentWindows();
+    ~PermanentWindows();
+};
