@@ -1,0 +1,531 @@
+// mapgen: draws the map picture of a test and writes its configuration and
+// description files, all from one definition file (tools/mapgen/maps/<code>.json).
+//
+//   mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEFINITION.json...
+//
+// Output: <out>/<code>.dat, <out>/<code>_o.dat (cp1250, CR LF) and <out>/<picture>.
+// --preview also writes <preview>/<code>.png with the boxes drawn as the program shows them.
+#include "geo.h"
+#include "placement.h"
+#include "render.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QTextStream>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+struct Item {
+    QString name;
+    QJsonObject spec;
+    QPointF anchor;
+    QPainterPath area;
+    QPainterPath line;
+    QString symbol;
+};
+
+QPointF sideVector(const QString &side)
+{
+    static const QHash<QString, QPointF> sides = {
+        {"right", {1, 0}},       {"left", {-1, 0}},          {"up", {0, -1}},
+        {"down", {0, 1}},        {"upright", {0.7, -0.7}},   {"upleft", {-0.7, -0.7}},
+        {"downright", {0.7, 0.7}}, {"downleft", {-0.7, 0.7}}};
+    return sides.value(side);
+}
+
+// A point well inside an area: the sampled inner point farthest from the outline.
+QPointF interiorPoint(const QPainterPath &area, QSize picture)
+{
+    const QRectF r = area.boundingRect().intersected(QRectF(QPointF(0, 0), picture));
+    QVector<QPointF> outline;
+    for (const QPolygonF &poly : area.toSubpathPolygons())
+        for (const QPointF &p : poly)
+            if (r.adjusted(-20, -20, 20, 20).contains(p))
+                outline.append(p);
+    QPointF best = r.center();
+    double bestDist = -1;
+    const double step = std::max(2.0, std::min(r.width(), r.height()) / 40);
+    for (double y = r.top() + step / 2; y < r.bottom(); y += step) {
+        for (double x = r.left() + step / 2; x < r.right(); x += step) {
+            const QPointF p(x, y);
+            if (!area.contains(p))
+                continue;
+            double d = 1e18;
+            for (const QPointF &q : outline)
+                d = std::min(d, std::hypot(q.x() - x, q.y() - y));
+            if (d > bestDist) {
+                bestDist = d;
+                best = p;
+            }
+        }
+    }
+    return best;
+}
+
+QPointF nearestOnPath(const QPainterPath &path, QPointF p)
+{
+    QPointF best = p;
+    double bestD = 1e18;
+    for (const QPolygonF &poly : path.toSubpathPolygons()) {
+        for (int i = 0; i + 1 < poly.size(); ++i) {
+            const QPointF a = poly[i], b = poly[i + 1];
+            const QPointF ab = b - a;
+            const double len2 = QPointF::dotProduct(ab, ab);
+            const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0;
+            const QPointF q = a + t * ab;
+            const double d = std::hypot(q.x() - p.x(), q.y() - p.y());
+            if (d < bestD) {
+                bestD = d;
+                best = q;
+            }
+        }
+    }
+    return best;
+}
+
+// The point halfway along a set of lines (their longest connected piece).
+QPointF middleOfPath(const QPainterPath &path)
+{
+    QPolygonF longest;
+    double longestLen = -1;
+    for (const QPolygonF &poly : path.toSubpathPolygons()) {
+        double len = 0;
+        for (int i = 0; i + 1 < poly.size(); ++i)
+            len += QLineF(poly[i], poly[i + 1]).length();
+        if (len > longestLen) {
+            longestLen = len;
+            longest = poly;
+        }
+    }
+    double half = longestLen / 2;
+    for (int i = 0; i + 1 < longest.size(); ++i) {
+        const QLineF seg(longest[i], longest[i + 1]);
+        if (seg.length() >= half)
+            return seg.pointAt(seg.length() > 0 ? half / seg.length() : 0);
+        half -= seg.length();
+    }
+    return longest.isEmpty() ? QPointF() : longest.first();
+}
+
+void drawSymbol(QPainter &p, const QString &symbol, QPointF at, const QJsonObject &style)
+{
+    const QColor fill = colorOf(style.value("symbolFill"), QColor("#d01c1c"));
+    const QColor edge = colorOf(style.value("symbolStroke"), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (symbol == "peak") {
+        QPolygonF tri;
+        tri << at + QPointF(0, -7) << at + QPointF(6.5, 5) << at + QPointF(-6.5, 5);
+        p.setPen(QPen(edge, 1.6));
+        p.setBrush(fill);
+        p.drawPolygon(tri);
+    } else if (symbol == "capital") {
+        p.setPen(QPen(Qt::black, 1.4));
+        p.setBrush(Qt::white);
+        p.drawEllipse(at, 6.5, 6.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(at, 3.6, 3.6);
+    } else if (symbol == "park") {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(fill);
+        p.drawEllipse(at, 6.5, 6.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(at, 2.2, 2.2);
+    } else if (symbol == "none") {
+    } else { // "dot", "city"
+        const double r = symbol == "city" ? 5.5 : 4.5;
+        p.setPen(QPen(edge, 1.6));
+        p.setBrush(fill);
+        p.drawEllipse(at, r, r);
+    }
+}
+
+double symbolRadius(const QString &symbol) { return symbol == "none" ? 2 : 7; }
+
+// Deterministic order of the name lines: a shuffle seeded by the test code, never
+// the plain marker order.
+QVector<int> lineOrder(int n, const QString &code)
+{
+    quint32 seed = 2166136261u;
+    for (QChar c : code)
+        seed = (seed ^ c.unicode()) * 16777619u;
+    QVector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    for (int i = n - 1; i > 0; --i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        std::swap(order[i], order[int(seed % quint32(i + 1))]);
+    }
+    bool plain = true;
+    for (int i = 0; i < n; ++i)
+        plain = plain && order[i] == i;
+    if (plain && n > 1)
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    return order;
+}
+
+bool writeCp1250(const QString &path, const QStringList &lines, QString *error)
+{
+    QTextCodec *codec = QTextCodec::codecForName("Windows-1250");
+    QByteArray bytes;
+    for (const QString &l : lines) {
+        QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+        const QByteArray b = codec->fromUnicode(l.constData(), l.size(), &state);
+        if (state.invalidChars > 0) {
+            *error = "not representable in cp1250: " + l;
+            return false;
+        }
+        bytes += b + "\r\n";
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+struct Options {
+    QString geodata;
+    QString out;
+    QString preview;
+};
+
+bool generate(const QString &defPath, const Options &opt, QString *error)
+{
+    QFile f(defPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = "cannot open " + defPath;
+        return false;
+    }
+    QJsonParseError pe;
+    const QJsonObject def = QJsonDocument::fromJson(f.readAll(), &pe).object();
+    if (def.isEmpty()) {
+        *error = defPath + ": " + pe.errorString();
+        return false;
+    }
+    const QString code = def.value("code").toString();
+    const int width = def.value("width").toInt(), height = def.value("height").toInt();
+    const QSize size(width, height);
+    MapProjection proj;
+    if (!proj.setUp(def.value("projection").toObject(), lonLatOf(def.value("center")),
+                    def.value("kmPerPx").toDouble(1), width, height, error))
+        return false;
+    const PathBuilder paths(proj, proj.lonLatBounds(4));
+    static GeoStore *store = nullptr;
+    if (!store)
+        store = new GeoStore(opt.geodata);
+    RenderContext ctx{*store, proj, paths,
+                      opt.geodata + "/ne_50m_natural_earth_1_shaded_relief_720x360.png"};
+
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Shared layers: "base": "poland" draws maps/base/poland.json's layers first.
+    QJsonArray layers, overlay;
+    const QJsonArray bases = def.value("base").isString() ? QJsonArray{def.value("base")}
+                                                          : def.value("base").toArray();
+    for (const QJsonValue &bv : bases) {
+        const QString basePath = QFileInfo(defPath).absoluteDir().absoluteFilePath(
+            "base/" + bv.toString() + ".json");
+        QFile bf(basePath);
+        if (!bf.open(QIODevice::ReadOnly)) {
+            *error = "cannot open " + basePath;
+            return false;
+        }
+        const QJsonObject base = QJsonDocument::fromJson(bf.readAll()).object();
+        for (const QJsonValue &l : base.value("layers").toArray())
+            layers.append(l);
+        for (const QJsonValue &l : base.value("overlay").toArray())
+            overlay.append(l);
+    }
+    for (const QJsonValue &l : def.value("layers").toArray())
+        layers.append(l);
+    for (const QJsonValue &l : def.value("overlay").toArray())
+        overlay.append(l);
+    if (!drawLayers(p, ctx, layers, error))
+        return false;
+
+    const QJsonObject style = def.value("itemStyle").toObject();
+    QVector<Item> items;
+    for (const QJsonValue &iv : def.value("items").toArray()) {
+        Item it;
+        it.spec = iv.toObject();
+        it.name = it.spec.value("name").toString();
+        it.symbol = it.spec.value("symbol").toString(style.value("symbol").toString("dot"));
+        if (it.spec.contains("area")) {
+            it.area = areaPath(ctx, it.spec.value("area").toObject(), error);
+            if (!error->isEmpty())
+                return false;
+        }
+        if (it.spec.contains("line")) {
+            it.line = linePath(ctx, it.spec.value("line").toObject(), error);
+            if (!error->isEmpty())
+                return false;
+        }
+        if (it.spec.contains("at")) {
+            it.anchor = proj.toPixel(lonLatOf(it.spec.value("at")));
+        } else if (it.spec.contains("labelFrom")) {
+            const QJsonArray keys = it.spec.value("labelFrom").toArray();
+            const auto fs = store->select(it.spec.value("area").toObject().value("file").toString(),
+                                          it.spec.value("area").toObject().value("where").toObject(), error);
+            if (fs.isEmpty()) {
+                *error = it.name + ": no feature for its label point";
+                return false;
+            }
+            it.anchor = proj.toPixel({fs.first()->props.value(keys.at(0).toString()).toDouble(),
+                                      fs.first()->props.value(keys.at(1).toString()).toDouble()});
+        } else if (!it.line.isEmpty()) {
+            it.anchor = middleOfPath(it.line);
+        } else if (!it.area.isEmpty()) {
+            it.anchor = interiorPoint(it.area, size);
+        } else {
+            *error = it.name + ": no position";
+            return false;
+        }
+        if (it.spec.contains("snapTo")) {
+            const QPainterPath target = linePath(ctx, it.spec.value("snapTo").toObject(), error);
+            if (!error->isEmpty())
+                return false;
+            it.anchor = nearestOnPath(target, it.anchor);
+        } else if (it.spec.value("snap").toBool() && !it.line.isEmpty()) {
+            it.anchor = nearestOnPath(it.line, it.anchor);
+        }
+        if (!QRectF(QPointF(0, 0), size).adjusted(4, 4, -4, -4).contains(it.anchor)) {
+            *error = it.name + ": point outside the picture";
+            return false;
+        }
+        items.append(it);
+    }
+    const int n = items.size();
+    if (n < 1 || n > 17) {
+        *error = QString("%1 items (1..17 allowed)").arg(n);
+        return false;
+    }
+
+    // Item areas and highlighted lines go on the map before the leaders.
+    for (const Item &it : items) {
+        const QJsonObject s = it.spec.value("areaStyle").toObject(style.value("areaStyle").toObject());
+        if (!it.area.isEmpty()) {
+            p.save();
+            if (s.contains("clip")) {
+                p.setClipPath(areaPath(ctx, s.value("clip").toObject(), error));
+                if (!error->isEmpty())
+                    return false;
+            }
+            if (s.contains("fill"))
+                p.fillPath(it.area, colorOf(s.value("fill"), Qt::gray));
+            if (s.contains("hatch")) {
+                QBrush hatch(colorOf(s.value("hatch"), Qt::black), Qt::BDiagPattern);
+                p.fillPath(it.area, hatch);
+            }
+            strokePath(p, it.area, s, Qt::black, 0);
+            p.restore();
+        }
+    }
+
+    // Layers that go over the item areas (borders, rivers), then the items' own lines.
+    if (!drawLayers(p, ctx, overlay, error))
+        return false;
+    for (const Item &it : items) {
+        const QJsonObject ls = it.spec.value("lineStyle").toObject(style.value("lineStyle").toObject());
+        if (it.line.isEmpty())
+            continue;
+        p.save();
+        if (ls.contains("clip")) {
+            p.setClipPath(areaPath(ctx, ls.value("clip").toObject(), error));
+            if (!error->isEmpty())
+                return false;
+        }
+        strokePath(p, it.line, ls, QColor("#c0102a"), 3);
+        p.restore();
+    }
+
+    // Avoid mask: map content the boxes should rather not cover.
+    QImage mask;
+    double avoidWeight = 0;
+    if (def.contains("avoid")) {
+        mask = QImage(size, QImage::Format_Grayscale8);
+        mask.fill(0);
+        QPainter mp(&mask);
+        for (const QJsonValue &av : def.value("avoid").toArray()) {
+            const QPainterPath a = areaPath(ctx, av.toObject(), error);
+            if (!error->isEmpty())
+                return false;
+            mp.fillPath(a, QColor(255, 255, 255));
+        }
+        avoidWeight = def.value("avoidWeight").toDouble(120);
+    }
+
+    QVector<PlacementItem> pitems;
+    for (const Item &it : items) {
+        PlacementItem pi;
+        pi.anchor = it.anchor;
+        pi.symbolRadius = symbolRadius(it.symbol);
+        pi.preferred = sideVector(it.spec.value("side").toString());
+        pi.maxLeader = it.spec.value("maxLeader").toDouble(def.value("maxLeader").toDouble(0));
+        if (it.spec.contains("box")) {
+            pi.fixed = true;
+            const QJsonArray b = it.spec.value("box").toArray();
+            pi.fixedBox = QPoint(b.at(0).toInt(), b.at(1).toInt());
+        }
+        pitems.append(pi);
+    }
+    Placer placer(size, mask, avoidWeight);
+    QVector<PlacedBox> boxes;
+    if (!placer.place(pitems, &boxes, error))
+        return false;
+
+    // Marker numbers follow the boxes from top to bottom, left to right.
+    QVector<int> byBox(n);
+    for (int i = 0; i < n; ++i)
+        byBox[i] = i;
+    std::stable_sort(byBox.begin(), byBox.end(), [&](int a, int b) {
+        const QRect &ra = boxes[a].box, &rb = boxes[b].box;
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+    QVector<int> markerOf(n);
+    for (int k = 0; k < n; ++k)
+        markerOf[byBox[k]] = k + 1;
+
+    // Leaders, symbols, box shadows and numbers.
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = items[i].anchor, e = boxes[i].leaderEnd;
+        const QLineF l(a, e);
+        if (l.length() > symbolRadius(items[i].symbol) + 1) {
+            const QPointF start = l.pointAt(std::min(1.0, (symbolRadius(items[i].symbol) - 2) / l.length()));
+            p.setPen(QPen(QColor(255, 255, 255, 200), 3.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(start, e);
+            p.setPen(QPen(QColor("#1a1a1a"), 1.4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(start, e);
+        }
+    }
+    for (const Item &it : items) {
+        QJsonObject symbolStyle = style;
+        for (const char *key : {"symbolFill", "symbolStroke"})
+            if (it.spec.contains(key))
+                symbolStyle.insert(key, it.spec.value(key));
+        drawSymbol(p, it.symbol, it.anchor, symbolStyle);
+    }
+    QFont font("DejaVu Sans");
+    font.setBold(true);
+    font.setPixelSize(12);
+    p.setFont(font);
+    for (int i = 0; i < n; ++i) {
+        const QRect b = boxes[i].box;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 70));
+        p.drawRect(QRect(b.left() + 3, b.top() + 3, b.width(), b.height()));
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.setPen(QPen(QColor("#203060"), 1));
+        p.drawRect(QRectF(b).adjusted(0.5, 0.5, -0.5, -0.5));
+        const QRect g = boxes[i].badge;
+        p.setPen(QPen(QColor("#203060"), 1.4));
+        p.setBrush(QColor("#fff7c2"));
+        p.drawEllipse(QRectF(g).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setPen(QColor("#101830"));
+        p.drawText(g, Qt::AlignCenter, QString::number(markerOf[i]));
+    }
+    p.setPen(QPen(QColor("#40505a"), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1, 1, width - 2, height - 2));
+    p.end();
+
+    // Files of the test.
+    QStringList config{QString::number(n), def.value("comment").toString(code)};
+    for (int k = 1; k <= n; ++k) {
+        config << QString::number(boxes[byBox[k - 1]].box.left())
+               << QString::number(boxes[byBox[k - 1]].box.top());
+    }
+    QStringList names;
+    for (int i : lineOrder(n, code))
+        names << items[i].name + QString::number(10 + markerOf[i]);
+    QSet<QString> seen;
+    for (const Item &it : items) {
+        if (it.name.size() <= 2 || seen.contains(it.name)) {
+            *error = "name too short or repeated: " + it.name;
+            return false;
+        }
+        seen.insert(it.name);
+    }
+    QDir().mkpath(opt.out);
+    if (!writeCp1250(opt.out + "/" + code + ".dat", config, error) ||
+        !writeCp1250(opt.out + "/" + code + "_o.dat", names, error))
+        return false;
+    const QString picture = opt.out + "/" + def.value("picture").toString();
+    if (!img.save(picture, "JPEG", 90)) {
+        *error = "cannot write " + picture;
+        return false;
+    }
+    if (!opt.preview.isEmpty()) {
+        QImage prev = img;
+        QPainter pp(&prev);
+        QFont bf("DejaVu Sans");
+        bf.setBold(true);
+        bf.setPixelSize(11);
+        pp.setFont(bf);
+        for (int i = 0; i < n; ++i) {
+            pp.fillRect(boxes[i].box, QColor(40, 90, 230));
+            pp.setPen(Qt::white);
+            pp.drawText(boxes[i].box.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, items[i].name);
+        }
+        pp.end();
+        QDir().mkpath(opt.preview);
+        prev.save(opt.preview + "/" + code + ".png");
+    }
+    std::printf("%s: %d markers -> %s\n", qPrintable(code), n, qPrintable(picture));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    Options opt;
+    QStringList defs;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        if ((a == "--geodata" || a == "--out" || a == "--preview") && i + 1 < args.size()) {
+            (a == "--geodata" ? opt.geodata : a == "--out" ? opt.out : opt.preview) = args[++i];
+        } else if (a.startsWith("--")) {
+            std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEF.json...\n");
+            return 2;
+        } else {
+            defs << a;
+        }
+    }
+    if (defs.isEmpty()) {
+        std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEF.json...\n");
+        return 2;
+    }
+    // Definitions live in <repo>/tools/mapgen/maps: the defaults follow from there.
+    const QString repo = QFileInfo(defs.first()).absoluteDir().absoluteFilePath("../../..");
+    if (opt.geodata.isEmpty())
+        opt.geodata = QDir::cleanPath(repo + "/../shared/geodata");
+    if (opt.out.isEmpty())
+        opt.out = QDir::cleanPath(repo + "/data");
+    int failed = 0;
+    for (const QString &d : defs) {
+        QString error;
+        if (!generate(d, opt, &error)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(d), qPrintable(error));
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,25 @@
+// Drawing of the base map: the layers listed in a test definition.
+#pragma once
+
+#include "geo.h"
+
+#include <QColor>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+
+struct RenderContext {
+    GeoStore &store;
+    const MapProjection &proj;
+    const PathBuilder &paths;
+    QString reliefPng; // path of the shaded-relief raster
+};
+
+QColor colorOf(const QJsonValue &v, const QColor &fallback);
+// Polygons named by {"file":..., "where":...} or given as {"coords":[[lon,lat],...]}
+// (several rings: {"rings":[[[lon,lat],...],...]}).
+QPainterPath areaPath(RenderContext &ctx, const QJsonObject &spec, QString *error);
+QPainterPath linePath(RenderContext &ctx, const QJsonObject &spec, QString *error);
+bool drawLayers(QPainter &p, RenderContext &ctx, const QJsonArray &layers, QString *error);
+void strokePath(QPainter &p, const QPainterPath &path, const QJsonObject &style,
+                const QColor &defColor, double defWidth);
