@@ -3,6 +3,7 @@
 #include "shell/tlogo.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -21,10 +22,14 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     if (Form1->FormShow()) {
-        if (Form1->windowState() & Qt::WindowMaximized)
+        if (Form1->windowState() & Qt::WindowMaximized) {
+            if (const QScreen *screen = QGuiApplication::primaryScreen())
+                Form1->setGeometry(screen->availableGeometry());
             Form1->showMaximized();
-        else
+        } else {
             Form1->show();
+        }
+        Form1->FormActivate();
         rc = app.exec();
     }
     App::destroyPermanentWindows();

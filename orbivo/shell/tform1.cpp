@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "results/konf.h"
+#include "test/series.h"
 #include "test/ttest_kontynety.h"
 
 #include <QAction>
@@ -159,7 +160,8 @@ void TForm1::buildMenus()
 
     QMenu *opcje = addMenu(bar, QStringLiteral("Opcje1"), QStringLiteral("Opcje"));
     addCommand(opcje, QStringLiteral("co_wynik_pokaz"),
-               QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: NIE"), &TForm1::jaka_rClick);
+               QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: NIE"), &TForm1::jaka_rClick)
+        ->setCheckable(true);
     addCommand(opcje, QStringLiteral("komputer_info"), QStringLiteral("Info o Twoim komputerze"),
                &TForm1::komputer_infoClick);
     addCommand(opcje, QStringLiteral("rozdzielczosc"), QStringLiteral("Zmień rozdzielczość ekranu"),
@@ -194,6 +196,7 @@ void TForm1::buildToolbar()
     m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar1->setMovable(false);
     m_toolBar1->setIconSize(QSize(24, 24));
+    m_toolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     addButton(QStringLiteral("n_test"), QStringLiteral("Kreator testów"), &TForm1::Nowytest1Click);
     addButton(QStringLiteral("Wylosuj_test"), QStringLiteral("Wylosuj test..."), &TForm1::WylosujClick);
@@ -318,6 +321,17 @@ void TForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     updateBackground();
+}
+
+QString TForm1::caption() const
+{
+    QString title = windowTitle();
+    if (const QMdiSubWindow *child = activeChild()) {
+        const QString suffix = QStringLiteral(" - [") + child->windowTitle() + QLatin1Char(']');
+        if (title.endsWith(suffix))
+            title.chop(suffix.size());
+    }
+    return title;
 }
 
 QMdiSubWindow *TForm1::activeChild() const
@@ -530,6 +544,21 @@ void TForm1::Jakie_miastoClick()
 
 void TForm1::jaka_rClick()
 {
+    const bool on = !m_liveScore;
+    m_liveScore = on;
+    const QString text = on ? QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: TAK")
+                            : QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: NIE");
+    QAction *item = action(QStringLiteral("co_wynik_pokaz"));
+    QAction *button = action(QStringLiteral("jaka_r"));
+    item->setChecked(on);
+    button->setChecked(on);
+    item->setText(text);
+    button->setToolTip(text);
+}
+
+bool TForm1::liveScore() const
+{
+    return m_liveScore;
 }
 
 void TForm1::openCompanion(const QString &file, const QString &missingText, bool program)
@@ -665,9 +694,38 @@ bool TForm1::launchByTitle(const QString &title)
     return true;
 }
 
-void TForm1::launchSeries(int)
+bool TForm1::Sprawdzenie(int series) const
 {
-    notYetAvailable();
+    return Series::missingFiles(series).isEmpty();
+}
+
+void TForm1::launchSeries(int series)
+{
+    const Series::Row *row = Series::row(series);
+    if (!row)
+        return;
+    if (!Sprawdzenie(series)) {
+        Msg::warning(QStringLiteral("Orbivo-Brak plików..."),
+                     QStringLiteral("Nie możesz rozwiązać tego tesu ponieważ brakuje plków "
+                                    "konfiguracyjnych tego tesu na Twoim dysku"));
+        return;
+    }
+    seriesRunning = 1;
+    seriesNumber = series;
+    seriesTotal = row->total;
+    seriesStep = 1;
+    const Series::Step *first = Series::step(series, 1);
+    System::busyCursor();
+    Label1->setText(QString::fromUtf8(first->title));
+    setPanel(1, QString::fromUtf8(first->status));
+    setWindowTitle(QString::fromUtf8(first->caption));
+    testMode();
+    if (laduj)
+        laduj->showCentred();
+    currentConfig = QString::fromUtf8(first->config);
+    currentDescription = QString::fromUtf8(first->description);
+    currentPicture = QString::fromUtf8(first->picture);
+    addChild(new TTest_kontynety(this));
 }
 
 void TForm1::reportMissingFile()

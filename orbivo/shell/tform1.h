@@ -67,6 +67,9 @@ public:
     void setPanel(int index, const QString &text);
     QString panelText(int index) const;
 
+    // The caption as set, without the " - [child]" a maximised child window adds to it.
+    QString caption() const;
+
     // --- controls by their designer names (menu items, toolbar buttons, menus) ---
     QAction *action(const QString &name) const;
     QMenu *menu(const QString &name) const;
@@ -122,6 +125,10 @@ public:
     bool launchByCode(int code);   // server test code 10..65 (series included)
     bool launchByTitle(const QString &title);
     void launchSeries(int seriesNumber); // 1..7
+    // The series file check: true when every file of the series is in the program folder.
+    bool Sprawdzenie(int seriesNumber) const;
+    // The live-score option of the all-about series (show a summary after each step).
+    bool liveScore() const;
     // The report of a missing file to the server, when the connection is open.
     void reportMissingFile();
 
@@ -177,5 +184,6 @@ private:
     QLabel *m_panels[4] = {};
     bool m_backgroundShown = true;
     bool m_toolbarTransparent = false;
+    bool m_liveScore = false;
     QPixmap *m_background = nullptr;
 };
