@@ -3,11 +3,13 @@
 #include "shell/tlogo.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
 
     auto *splash = new TLogo;
     splash->show();

@@ -49,7 +49,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
-    setWindowIcon(commandIcon(QStringLiteral("orbivo")));
+    QIcon icon(QStringLiteral(":/img/orbivo.png"));
+    icon.addFile(QStringLiteral(":/img/orbivo_32.png"));
+    setWindowIcon(icon);
     resize(734, 545);
 
     mdi = new QMdiArea(this);
