@@ -45,10 +45,18 @@ QPointF interiorPoint(const QPainterPath &area, QSize picture)
 {
     const QRectF r = area.boundingRect().intersected(QRectF(QPointF(0, 0), picture));
     QVector<QPointF> outline;
-    for (const QPolygonF &poly : area.toSubpathPolygons())
-        for (const QPointF &p : poly)
-            if (r.adjusted(-20, -20, 20, 20).contains(p))
-                outline.append(p);
+    // The outline sampled every few pixels: long straight edges count along their length.
+    for (const QPolygonF &poly : area.toSubpathPolygons()) {
+        for (int i = 0; i + 1 < poly.size(); ++i) {
+            const QLineF edge(poly[i], poly[i + 1]);
+            const int parts = std::max(1, int(edge.length() / 3));
+            for (int k = 0; k < parts; ++k) {
+                const QPointF p = edge.pointAt(double(k) / parts);
+                if (r.adjusted(-20, -20, 20, 20).contains(p))
+                    outline.append(p);
+            }
+        }
+    }
     QPointF best = r.center();
     double bestDist = -1;
     const double step = std::max(2.0, std::min(r.width(), r.height()) / 40);
