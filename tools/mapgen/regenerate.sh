@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the map generator and regenerates map tests into data/.
+#   tools/mapgen/regenerate.sh            every test in tools/mapgen/maps
+#   tools/mapgen/regenerate.sh PM EG      only these tests
+# GEODATA (default ../shared/geodata beside the repository), BUILD (default /tmp/build-mapgen)
+# and PREVIEW (a folder for pictures with the boxes drawn in) may be set in the environment.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+build="${BUILD:-/tmp/build-mapgen}"
+geodata="${GEODATA:-$repo/../shared/geodata}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" >/dev/null
+defs=()
+if [ $# -eq 0 ]; then
+  for f in "$here"/maps/*.json; do defs+=("$f"); done
+else
+  for code in "$@"; do defs+=("$here/maps/$code.json"); done
+fi
+extra=()
+[ -n "${PREVIEW:-}" ] && extra=(--preview "$PREVIEW")
+"$build/mapgen" --geodata "$geodata" --out "$repo/data" "${extra[@]}" "${defs[@]}"
