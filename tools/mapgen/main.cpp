@@ -24,7 +24,7 @@ namespace {
 
 struct Item {
     QString name;
-    QJsonObject spec;
+    QJsonObject entry;
     QPointF anchor;
     QPainterPath area;
     QPainterPath line;
@@ -269,25 +269,25 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     QVector<Item> items;
     for (const QJsonValue &iv : def.value("items").toArray()) {
         Item it;
-        it.spec = iv.toObject();
-        it.name = it.spec.value("name").toString();
-        it.symbol = it.spec.value("symbol").toString(style.value("symbol").toString("dot"));
-        if (it.spec.contains("area")) {
-            it.area = areaPath(ctx, it.spec.value("area").toObject(), error);
+        it.entry = iv.toObject();
+        it.name = it.entry.value("name").toString();
+        it.symbol = it.entry.value("symbol").toString(style.value("symbol").toString("dot"));
+        if (it.entry.contains("area")) {
+            it.area = areaPath(ctx, it.entry.value("area").toObject(), error);
             if (!error->isEmpty())
                 return false;
         }
-        if (it.spec.contains("line")) {
-            it.line = linePath(ctx, it.spec.value("line").toObject(), error);
+        if (it.entry.contains("line")) {
+            it.line = linePath(ctx, it.entry.value("line").toObject(), error);
             if (!error->isEmpty())
                 return false;
         }
-        if (it.spec.contains("at")) {
-            it.anchor = proj.toPixel(lonLatOf(it.spec.value("at")));
-        } else if (it.spec.contains("labelFrom")) {
-            const QJsonArray keys = it.spec.value("labelFrom").toArray();
-            const auto fs = store->select(it.spec.value("area").toObject().value("file").toString(),
-                                          it.spec.value("area").toObject().value("where").toObject(), error);
+        if (it.entry.contains("at")) {
+            it.anchor = proj.toPixel(lonLatOf(it.entry.value("at")));
+        } else if (it.entry.contains("labelFrom")) {
+            const QJsonArray keys = it.entry.value("labelFrom").toArray();
+            const auto fs = store->select(it.entry.value("area").toObject().value("file").toString(),
+                                          it.entry.value("area").toObject().value("where").toObject(), error);
             if (fs.isEmpty()) {
                 *error = it.name + ": no feature for its label point";
                 return false;
@@ -302,12 +302,12 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             *error = it.name + ": no position";
             return false;
         }
-        if (it.spec.contains("snapTo")) {
-            const QPainterPath target = linePath(ctx, it.spec.value("snapTo").toObject(), error);
+        if (it.entry.contains("snapTo")) {
+            const QPainterPath target = linePath(ctx, it.entry.value("snapTo").toObject(), error);
             if (!error->isEmpty())
                 return false;
             it.anchor = nearestOnPath(target, it.anchor);
-        } else if (it.spec.value("snap").toBool() && !it.line.isEmpty()) {
+        } else if (it.entry.value("snap").toBool() && !it.line.isEmpty()) {
             it.anchor = nearestOnPath(it.line, it.anchor);
         }
         if (!QRectF(QPointF(0, 0), size).adjusted(4, 4, -4, -4).contains(it.anchor)) {
@@ -324,7 +324,7 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
 
     // Item areas and highlighted lines go on the map before the leaders.
     for (const Item &it : items) {
-        const QJsonObject s = it.spec.value("areaStyle").toObject(style.value("areaStyle").toObject());
+        const QJsonObject s = it.entry.value("areaStyle").toObject(style.value("areaStyle").toObject());
         if (!it.area.isEmpty()) {
             p.save();
             if (s.contains("clip")) {
@@ -347,7 +347,7 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     if (!drawLayers(p, ctx, overlay, error))
         return false;
     for (const Item &it : items) {
-        const QJsonObject ls = it.spec.value("lineStyle").toObject(style.value("lineStyle").toObject());
+        const QJsonObject ls = it.entry.value("lineStyle").toObject(style.value("lineStyle").toObject());
         if (it.line.isEmpty())
             continue;
         p.save();
@@ -381,11 +381,11 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         PlacementItem pi;
         pi.anchor = it.anchor;
         pi.symbolRadius = symbolRadius(it.symbol);
-        pi.preferred = sideVector(it.spec.value("side").toString());
-        pi.maxLeader = it.spec.value("maxLeader").toDouble(def.value("maxLeader").toDouble(0));
-        if (it.spec.contains("box")) {
+        pi.preferred = sideVector(it.entry.value("side").toString());
+        pi.maxLeader = it.entry.value("maxLeader").toDouble(def.value("maxLeader").toDouble(0));
+        if (it.entry.contains("box")) {
             pi.fixed = true;
-            const QJsonArray b = it.spec.value("box").toArray();
+            const QJsonArray b = it.entry.value("box").toArray();
             pi.fixedBox = QPoint(b.at(0).toInt(), b.at(1).toInt());
         }
         pitems.append(pi);
@@ -422,8 +422,8 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     for (const Item &it : items) {
         QJsonObject symbolStyle = style;
         for (const char *key : {"symbolFill", "symbolStroke"})
-            if (it.spec.contains(key))
-                symbolStyle.insert(key, it.spec.value(key));
+            if (it.entry.contains(key))
+                symbolStyle.insert(key, it.entry.value(key));
         drawSymbol(p, it.symbol, it.anchor, symbolStyle);
     }
     QFont font("DejaVu Sans");

@@ -11,33 +11,33 @@ QColor colorOf(const QJsonValue &v, const QColor &fallback)
     return c.isValid() ? c : fallback;
 }
 
-QPainterPath areaPath(RenderContext &ctx, const QJsonObject &spec, QString *error)
+QPainterPath areaPath(RenderContext &ctx, const QJsonObject &entry, QString *error)
 {
-    if (spec.contains("coords")) {
-        return ctx.paths.polygon({ringOf(spec.value("coords").toArray())});
+    if (entry.contains("coords")) {
+        return ctx.paths.polygon({ringOf(entry.value("coords").toArray())});
     }
-    if (spec.contains("rings")) {
+    if (entry.contains("rings")) {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
-        for (const QJsonValue &r : spec.value("rings").toArray())
+        for (const QJsonValue &r : entry.value("rings").toArray())
             path.addPath(ctx.paths.polygon({ringOf(r.toArray())}));
         return path;
     }
-    const auto features = ctx.store.select(spec.value("file").toString(),
-                                           spec.value("where").toObject(), error);
+    const auto features = ctx.store.select(entry.value("file").toString(),
+                                           entry.value("where").toObject(), error);
     if (features.isEmpty() && error->isEmpty())
-        *error = "no feature matches " + spec.value("file").toString();
+        *error = "no feature matches " + entry.value("file").toString();
     return ctx.paths.polygons(features);
 }
 
-QPainterPath linePath(RenderContext &ctx, const QJsonObject &spec, QString *error)
+QPainterPath linePath(RenderContext &ctx, const QJsonObject &entry, QString *error)
 {
-    if (spec.contains("coords"))
-        return ctx.paths.line(ringOf(spec.value("coords").toArray()));
-    const auto features = ctx.store.select(spec.value("file").toString(),
-                                           spec.value("where").toObject(), error);
+    if (entry.contains("coords"))
+        return ctx.paths.line(ringOf(entry.value("coords").toArray()));
+    const auto features = ctx.store.select(entry.value("file").toString(),
+                                           entry.value("where").toObject(), error);
     if (features.isEmpty() && error->isEmpty())
-        *error = "no line matches " + spec.value("file").toString();
+        *error = "no line matches " + entry.value("file").toString();
     return ctx.paths.lines(features);
 }
 

@@ -18,8 +18,8 @@ struct RenderContext {
 QColor colorOf(const QJsonValue &v, const QColor &fallback);
 // Polygons named by {"file":..., "where":...} or given as {"coords":[[lon,lat],...]}
 // (several rings: {"rings":[[[lon,lat],...],...]}).
-QPainterPath areaPath(RenderContext &ctx, const QJsonObject &spec, QString *error);
-QPainterPath linePath(RenderContext &ctx, const QJsonObject &spec, QString *error);
+QPainterPath areaPath(RenderContext &ctx, const QJsonObject &entry, QString *error);
+QPainterPath linePath(RenderContext &ctx, const QJsonObject &entry, QString *error);
 bool drawLayers(QPainter &p, RenderContext &ctx, const QJsonArray &layers, QString *error);
 void strokePath(QPainter &p, const QPainterPath &path, const QJsonObject &style,
                 const QColor &defColor, double defWidth);
