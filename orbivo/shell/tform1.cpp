@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "results/konf.h"
+#include "results/tuzytkownicy_programu.h"
 #include "test/series.h"
 #include "test/ttest_kontynety.h"
 
@@ -415,8 +416,8 @@ void TForm1::FormCreate()
 
 void TForm1::Odczyt_danych()
 {
-    Konf::readAtStartup(&settings);
-    setWindowState(settings.startMaximised == 1 ? Qt::WindowMaximized : Qt::WindowNoState);
+    const bool maximised = Konf::readAtStartup(&settings);
+    setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void TForm1::System_op()
@@ -617,7 +618,8 @@ void TForm1::reset1Click()
 
 void TForm1::ustawienia_prClick()
 {
-    notYetAvailable();
+    if (Ustawienia)
+        Ustawienia->exec();
 }
 
 void TForm1::Architektura_KSClick()
@@ -632,7 +634,8 @@ void TForm1::czy_dobry_testClick()
 
 void TForm1::useryClick()
 {
-    notYetAvailable();
+    TUzytkownicy_programu users(this);
+    users.exec();
 }
 
 void TForm1::Legenda1Click()

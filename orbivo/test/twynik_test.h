@@ -8,9 +8,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+struct ResultRecord;
 
 // The result window: the outcome of a finished test or series, saved into the results file
-// (local mode) or sent to the teacher's server (client mode). Created once and reused.
+// (local mode) or sent to the teacher's server (client mode). Created once and reused; the
+// test window fills the result labels and the grade icon, then shows it modally. Every showing
+// starts with an activation.
 class Twynik_test : public QDialog
 {
     Q_OBJECT
@@ -49,4 +52,34 @@ public:
 
     // Shows a grade icon file (when it exists); otherwise keeps the picture shown before.
     void setGradeIcon(const QString &iconPath);
+
+    void FormActivate();
+    void FormClose();
+    void Timer1Timer();
+    void Timer2Timer();
+    void ZapiszClick();
+    void AnulujClick();
+    void Ok_KSClick();
+    void Button1Click();
+    // Ctrl+S saves (in local mode, where "Zapisz test" is shown); returns whether consumed.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // The record the window shows: the chosen or typed user and the result labels.
+    ResultRecord record() const;
+    // Appends the record to the results file; false (message shown, file unchanged) on failure.
+    bool Dopisz_wynik();
+    // The "2" line that reports the result to the teacher's server.
+    QString serverLine() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+public slots:
+    // The window closes only through its buttons: Esc and the system close do nothing.
+    void reject() override {}
+
+private:
+    void closeWindow();
+    void closeTestWindowIfTicked();
 };

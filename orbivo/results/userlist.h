@@ -1,0 +1,12 @@
+#pragma once
+
+class QListWidget;
+
+// Editing a list box of registered users, shared by the settings window and the users window.
+namespace UserList {
+// Asks for a new user ("Wpisz imię i nazwisko"); a non-empty answer is appended as typed,
+// neither trimmed nor checked for duplicates. Returns whether a name was added.
+bool addFromInput(QListWidget *list);
+// Deletes the selected entry; returns false when nothing is selected.
+bool removeSelected(QListWidget *list);
+} // namespace UserList
