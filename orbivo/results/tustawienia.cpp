@@ -56,6 +56,9 @@ TUstawienia::TUstawienia(QWidget *parent)
     setWindowTitle(QStringLiteral("Ustawienia..."));
     setFixedSize(394, 445);
     setModal(true);
+    QFont designFont = font(); // the designed 8-point dialog font, so that every caption fits
+    designFont.setPixelSize(11);
+    setFont(designFont);
 
     heading = control<QLabel>(this, QStringLiteral("Label1"), QStringLiteral("Ustawienia domyślne programu Orbivo"),
                               QRect(8, 6, 378, 20));
@@ -93,8 +96,13 @@ TUstawienia::TUstawienia(QWidget *parent)
     QGroupBox *modes = group(this, QStringLiteral("Tryby"), QRect(8, 272, 378, 44));
     tryb = control<QCheckBox>(modes, QStringLiteral("tryb"),
                               QStringLiteral("Usuwaj nazwy pól gdy został wybrany element (zaznaczony na mapie)"),
-                              QRect(12, 18, 362, 19));
+                              QRect(8, 18, 366, 19));
     tryb->setChecked(true);
+    // The longest caption of the window: a smaller font where the system's font is wide.
+    for (QFont f = designFont; tryb->sizeHint().width() > tryb->width() && f.pixelSize() > 8;) {
+        f.setPixelSize(f.pixelSize() - 1);
+        tryb->setFont(f);
+    }
 
     control<QLabel>(this, QStringLiteral("Label4"), QStringLiteral("Lista użytkowników aplikacji"), QRect(8, 322, 290, 16));
     lista = new QListWidget(this);

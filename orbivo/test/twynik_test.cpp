@@ -75,12 +75,12 @@ Twynik_test::Twynik_test(QWidget *parent)
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(8, 106, 226, 4);
-    Label6 = label(this, QStringLiteral("Label6"), QStringLiteral("Zadań do wykonania:"), QRect(8, 112, 140, 16), QStringLiteral("black"), true);
-    zadan = label(this, QStringLiteral("zadan"), QString(), QRect(150, 112, 84, 16), QStringLiteral("black"), true);
-    Label3 = label(this, QStringLiteral("Label3"), QStringLiteral("Dobrych odpowiedzi:"), QRect(8, 130, 140, 16), QStringLiteral("green"), true);
-    lbl_dobre = label(this, QStringLiteral("lbl_dobre"), QString(), QRect(150, 130, 84, 16), QStringLiteral("green"), true);
-    Label4 = label(this, QStringLiteral("Label4"), QStringLiteral("Błędnych odpowiedzi:"), QRect(8, 148, 140, 16), QStringLiteral("red"), true);
-    lbl_zle = label(this, QStringLiteral("lbl_zle"), QString(), QRect(150, 148, 84, 16), QStringLiteral("red"), true);
+    Label6 = label(this, QStringLiteral("Label6"), QStringLiteral("Zadań do wykonania:"), QRect(8, 112, 152, 16), QStringLiteral("black"), true);
+    zadan = label(this, QStringLiteral("zadan"), QString(), QRect(164, 112, 70, 16), QStringLiteral("black"), true);
+    Label3 = label(this, QStringLiteral("Label3"), QStringLiteral("Dobrych odpowiedzi:"), QRect(8, 130, 152, 16), QStringLiteral("green"), true);
+    lbl_dobre = label(this, QStringLiteral("lbl_dobre"), QString(), QRect(164, 130, 70, 16), QStringLiteral("green"), true);
+    Label4 = label(this, QStringLiteral("Label4"), QStringLiteral("Błędnych odpowiedzi:"), QRect(8, 148, 152, 16), QStringLiteral("red"), true);
+    lbl_zle = label(this, QStringLiteral("lbl_zle"), QString(), QRect(164, 148, 70, 16), QStringLiteral("red"), true);
     Label5 = label(this, QStringLiteral("Label5"), QStringLiteral("Ocena:"), QRect(8, 166, 50, 16), QStringLiteral("blue"), true);
     ocena = label(this, QStringLiteral("ocena"), QString(), QRect(58, 166, 176, 16), QStringLiteral("blue"), true);
     Image1 = new QLabel(this);
@@ -106,7 +106,8 @@ Twynik_test::Twynik_test(QWidget *parent)
     Ok_KS->setObjectName(QStringLiteral("Ok_KS"));
     Ok_KS->setFlat(true);
     Ok_KS->setGeometry(8, 240, 226, 28);
-    Ok_KS->setStyleSheet(QStringLiteral("QPushButton { background: navy; color: white; font-weight: bold; font-size: 16px; }"));
+    Ok_KS->setStyleSheet(QStringLiteral("QPushButton { background-color: navy; color: white; border: 1px solid navy; "
+                                         "font-weight: bold; font-size: 16px; }"));
     Ok_KS->hide();
 
     Timer1 = new QTimer(this);

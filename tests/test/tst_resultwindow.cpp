@@ -227,6 +227,7 @@ void TestResultWindow::clientCountdownSendsResult()
     QVERIFY(wynik_test->imie->isReadOnly());
     QCOMPARE(wynik_test->imie->text(), QStringLiteral("Jan Kowalski"));
 
+    Form1->action("ust")->setEnabled(true); // closing puts the main window back into its client lock
     QTest::keyClick(wynik_test->imie, Qt::Key_S, Qt::ControlModifier); // never saved locally
     QVERIFY(wynik_test->isVisible());
 
@@ -247,6 +248,7 @@ void TestResultWindow::clientCountdownSendsResult()
     QCOMPARE(wynik_test->closeState, 1);
     QCOMPARE(Form1->clientMode, 1);
     QCOMPARE(Form1->panelText(2), QStringLiteral("Tryb: Klient-Server"));
+    QVERIFY(!Form1->action("ust")->isEnabled());
     QVERIFY(!f.testWindowOpen());
     QVERIFY(!QFile::exists(f.env.path("Wyniki.ovw")));
     Form1->link = nullptr;
