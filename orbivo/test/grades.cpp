@@ -105,4 +105,9 @@ Grade forTest(int markers, int good)
     return {};
 }
 
+QString timeText(int seconds)
+{
+    return QStringLiteral("%1 min %2 sek").arg(seconds / 60).arg(seconds % 60);
+}
+
 } // namespace Grades

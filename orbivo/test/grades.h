@@ -13,4 +13,7 @@ struct Grade
 
 Grade forTest(int markers, int good);
 
+// The time text of results and server messages: minutes, " min ", seconds 0..59, " sek".
+QString timeText(int seconds);
+
 } // namespace Grades

@@ -41,6 +41,8 @@ private slots:
     void wholeTable_data();
     void wholeTable();
     void outsideTheTable();
+    void timeText_data();
+    void timeText();
 };
 
 void TestGrades::wholeTable_data()
@@ -84,6 +86,25 @@ void TestGrades::outsideTheTable()
     QVERIFY(Grades::forTest(18, 18).text.isEmpty());
     QVERIFY(Grades::forTest(5, 6).text.isEmpty());
     QVERIFY(Grades::forTest(5, -1).iconFile.isEmpty());
+}
+
+void TestGrades::timeText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "0 min 0 sek";
+    QTest::newRow("59") << 59 << "0 min 59 sek";
+    QTest::newRow("60") << 60 << "1 min 0 sek";
+    QTest::newRow("61") << 61 << "1 min 1 sek";
+    QTest::newRow("135") << 135 << "2 min 15 sek";
+    QTest::newRow("an hour") << 3600 << "60 min 0 sek";
+}
+
+void TestGrades::timeText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(Grades::timeText(seconds), text);
 }
 
 QTEST_MAIN(TestGrades)

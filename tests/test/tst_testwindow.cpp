@@ -1,0 +1,576 @@
+#include "doubles.h"
+
+#include "platform/programdir.h"
+#include "shell/app.h"
+#include "test/ttest_kontynety.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+const QString Title = QStringLiteral("Test: Polska - Największe miasta");
+const QStringList FiveConfig = {"5", "x", "10", "20", "200", "20", "10", "120", "200", "120", "100", "170"};
+// Line order differs from marker order: the code decides where a name belongs.
+const QStringList FiveNames = {"Warszawa11", "Łódź13", "Kraków12", "Wrocław14", "Poznań 15"};
+// Marker k expects:
+const QStringList Expected = {"", "Warszawa", "Kraków", "Łódź", "Wrocław", "Poznań "};
+
+QColor background(const QWidget *w)
+{
+    return w->palette().color(QPalette::Window);
+}
+
+bool lowered(const QLabel *l)
+{
+    return l->frameShape() == QFrame::Panel && l->frameShadow() == QFrame::Sunken;
+}
+
+// What the result window held while it was shown.
+struct Result
+{
+    bool shown = false;
+    QString time, good, bad, tasks, grade;
+    bool icon = false;
+};
+
+class ResultWatch : public QObject
+{
+public:
+    ResultWatch(Result *r, std::function<void()> whileShown) : m_r(r), m_whileShown(std::move(whileShown)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == wynik_test && event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] { seen(); });
+        return false;
+    }
+
+private:
+    void seen()
+    {
+        m_r->shown = true;
+        m_r->time = wynik_test->lbl_czas->text();
+        m_r->good = wynik_test->lbl_dobre->text();
+        m_r->bad = wynik_test->lbl_zle->text();
+        m_r->tasks = wynik_test->zadan->text();
+        m_r->grade = wynik_test->ocena->text();
+        m_r->icon = !wynik_test->Image1->pixmap().isNull();
+        if (m_whileShown)
+            m_whileShown();
+        wynik_test->reject();
+    }
+
+    Result *m_r;
+    std::function<void()> m_whileShown;
+};
+
+// The program with the test "Polska - Największe miasta" launched from the catalogue.
+struct Launched
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    QPointer<TTest_kontynety> w;
+
+    Launched(const QStringList &config = FiveConfig, const QStringList &names = FiveNames,
+             const QSize &picture = QSize(400, 300))
+    {
+        env.writeLines("PM.dat", config);
+        env.writeLines("PM_o.dat", names);
+        QImage map(picture, QImage::Format_RGB32);
+        map.fill(QColor(90, 160, 90));
+        map.save(env.path("Polska_miasta.jpg"), "JPEG");
+        Form1->settings.wizardAtStart = 0;
+        Form1->settings.nameRemoval = 1;
+        Form1->show();
+        Form1->launchByKey("miasta_polski");
+        const auto children = Form1->mdi->subWindowList();
+        if (!children.isEmpty())
+            w = qobject_cast<TTest_kontynety *>(children.first()->widget());
+    }
+
+    // The one-second load, without waiting for it.
+    void load() { w->Timer1Timer(); }
+
+    // Index of the slot that shows a name.
+    int slotOf(const QString &name) const
+    {
+        for (int k = 1; k <= TTest_kontynety::Slots; ++k)
+            if (w->e[k]->isVisible() && w->e[k]->text() == name)
+                return k;
+        return 0;
+    }
+
+    // Runs an action that may show the result window modally; records what the window holds
+    // once it is shown, then closes it.
+    Result result(const std::function<void()> &action, const std::function<void()> &whileShown = {})
+    {
+        Result r;
+        ResultWatch watch(&r, whileShown);
+        wynik_test->installEventFilter(&watch);
+        action();
+        wynik_test->removeEventFilter(&watch);
+        return r;
+    }
+
+    // Lets the closed windows go, as the event loop would.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The main window is back in its idle state with no test window and no loading window.
+    static bool idle()
+    {
+        settle();
+        return Form1->mdi->subWindowList().isEmpty() && !laduj->isVisible()
+            && !Form1->action("Zamknij_MDI")->isEnabled() && Form1->action("esty1")->isEnabled()
+            && Form1->Label1->text().isEmpty() && Form1->panelText(1) == TForm1::IdlePanelText;
+    }
+};
+
+} // namespace
+
+class TestTestWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowAsDesigned();
+    void loadLaysOutMarkersAndShufflesNames();
+    void oneMarkerTest();
+    void reloadStartsAfresh();
+    void dropsUndoAndAutomaticFinish();
+    void withoutNameRemovalTheCounterOnlyRunsDown();
+    void dropsRefusedWhileTheResultIsShown();
+    void valueDisplay();
+    void resultCommandJudgesAgain();
+    void gradeIconOnlyWhenTheFileExists();
+    void closedFromTheResultWindow();
+    void badTestFilesLeaveTheProgramIdle_data();
+    void badTestFilesLeaveTheProgramIdle();
+    void keys();
+    void clientModeClosing();
+};
+
+void TestTestWindow::windowAsDesigned()
+{
+    Launched t;
+    QVERIFY(t.w);
+    QCOMPARE(t.w->windowTitle(), QStringLiteral("Test geograficzny"));
+    QVERIFY(t.w->Timer1->isActive());
+    QCOMPARE(t.w->Timer1->interval(), 1000);
+    QVERIFY(t.w->Timer1->isSingleShot());
+    QVERIFY(!t.w->Timer2->isActive());
+
+    QStringList tools;
+    for (QAction *a : t.w->ToolBar1->actions())
+        tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + ":" + a->toolTip());
+    QCOMPARE(tools.join(' '), QStringLiteral("| wynik_button:Wynik testu | inny_T_button:Załaduj inny test "
+                                             "ten_sam_test_button:Załaduj ten sam test | "
+                                             "ToolButton6:Cofnij ostatnie posunięcie | Zamknij_button:Przerwij test"));
+    QVERIFY(!t.w->ToolButton6->isEnabled());
+
+    QStringList menu;
+    for (QAction *a : t.w->PopupMenu1->actions())
+        menu << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(menu, (QStringList{"Wynik testu  [F4]", "|", "Załaduj inny test  [F3]", "Zładuj ponownie ten test", "|",
+                                "Cofnij wybór", "|", "Legenda  [F2]", "|", "Przerwij test  [F5]"}));
+    QVERIFY(!t.w->cofnij->isEnabled());
+
+    QCOMPARE(t.w->Label1->text(), QStringLiteral("Dostępne nazwy"));
+    QCOMPARE(t.w->SpeedButton1->text(), QStringLiteral("Wynik testu"));
+    QCOMPARE(t.w->SpeedButton1->toolTip(), QStringLiteral("Wynik Twojego testu"));
+    QCOMPARE(t.w->podpowiedz->text(), QStringLiteral("Wybrano:?"));
+    QCOMPARE(t.w->podpowiedz->size(), QSize(480, 25));
+    for (int k = 1; k <= TTest_kontynety::Slots; ++k) {
+        QCOMPARE(t.w->e[k]->geometry(), QRect(4, 16 + 24 * (k - 1), 136, 21));
+        QVERIFY(t.w->e[k]->isReadOnly());
+        QCOMPARE(t.w->e[k]->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(t.w->p[k]->isHidden());
+        QCOMPARE(t.w->p[k]->size(), QSize(129, 25));
+        QCOMPARE(t.w->p[k]->parentWidget(), t.w->box->widget()); // markers scroll with the map
+    }
+    QCOMPARE(t.w->Panel1->width(), t.w->screen()->geometry().width() - 150);
+}
+
+void TestTestWindow::loadLaysOutMarkersAndShufflesNames()
+{
+    Launched t;
+    t.load();
+    QVERIFY(t.w);
+    const int x[] = {0, 10, 200, 10, 200, 100};
+    const int y[] = {0, 20, 20, 120, 120, 170};
+    for (int k = 1; k <= 5; ++k) {
+        QVERIFY(t.w->p[k]->isVisible());
+        QCOMPARE(t.w->p[k]->pos(), QPoint(x[k], y[k]));
+        QCOMPARE(t.w->p[k]->text(), QString());
+        QCOMPARE(t.w->p[k]->property("tag").toInt(), 10 + k);
+        QCOMPARE(background(t.w->p[k]), QColor(0, 0, 255));
+        QVERIFY(!lowered(t.w->p[k]));
+        QVERIFY(t.w->e[k]->isVisible());
+    }
+    for (int k = 6; k <= TTest_kontynety::Slots; ++k) {
+        QVERIFY(t.w->p[k]->isHidden());
+        QVERIFY(t.w->e[k]->isHidden());
+    }
+    QStringList shown;
+    for (int k = 1; k <= 5; ++k)
+        shown << t.w->e[k]->text();
+    QCOMPARE(t.w->ListBox1, (QStringList{"Warszawa", "Łódź", "Kraków", "Wrocław", "Poznań "}));
+    QCOMPARE(shown, t.w->ListBox2);
+    shown.sort();
+    QStringList names = t.w->ListBox1;
+    names.sort();
+    QCOMPARE(shown, names);
+
+    QCOMPARE(t.w->box->widget()->size(), QSize(400, 300)); // the whole map scrolls at natural size
+    QCOMPARE(t.w->Image1->pixmap().size(), QSize(400, 300));
+    QVERIFY(!laduj->isVisible());
+    QCOMPARE(laduj->Label2->text(), QStringLiteral("Akcja: Ustawianie okien"));
+    QVERIFY(t.w->Timer2->isActive());
+    QVERIFY(t.w->SpeedButton1->isEnabled());
+    QCOMPARE(t.w->data.remainingDrops, 5);
+    QCOMPARE(t.w->elapsed, 0);
+    // The hint panel's right edge sits at the scroll box's right edge.
+    QCOMPARE(t.w->podpowiedz->x() + t.w->podpowiedz->width(), t.w->box->width());
+}
+
+void TestTestWindow::oneMarkerTest()
+{
+    Launched t({"1", "x", "5", "5"}, {"Hel11"});
+    t.load();
+    QCOMPARE(t.w->ListBox2, QStringList{"Hel"});
+    QCOMPARE(t.w->e[1]->text(), QStringLiteral("Hel"));
+    QVERIFY(t.w->e[2]->isHidden());
+}
+
+void TestTestWindow::reloadStartsAfresh()
+{
+    Launched t;
+    t.load();
+    t.w->p1DragDrop(3, 1);
+    const Result r = t.result([&] { t.w->SpeedButton1Click(); });
+    QVERIFY(r.shown);
+    wynik_test->testFinished = 1;
+    t.w->Zaladujtensamtest1Click();
+    QCOMPARE(wynik_test->testFinished, 0);
+    QCOMPARE(t.w->ListBox1.size(), 5);
+    QCOMPARE(t.w->ListBox2.size(), 5);
+    for (int k = 1; k <= 5; ++k) {
+        QCOMPARE(background(t.w->p[k]), QColor(0, 0, 255));
+        QCOMPARE(t.w->p[k]->text(), QString());
+        QVERIFY(!t.w->e[k]->text().isEmpty());
+    }
+    QVERIFY(t.w->SpeedButton1->isEnabled());
+    QCOMPARE(t.w->data.remainingDrops, 5);
+}
+
+void TestTestWindow::dropsUndoAndAutomaticFinish()
+{
+    Launched t;
+    t.env.touch("drop.wav");
+    Form1->settings.dropSound = t.env.path("drop.wav");
+    t.load();
+    TTest_kontynety *w = t.w;
+
+    const int warszawa = t.slotOf("Warszawa");
+    w->e1MouseDown(warszawa);
+    QCOMPARE(w->podpowiedz->text(), QStringLiteral("Wybrano: Warszawa"));
+
+    w->p1DragDrop(1, warszawa);
+    QCOMPARE(w->podpowiedz->text(), QStringLiteral("Wybrano:?"));
+    QCOMPARE(w->p[1]->text(), QStringLiteral("Warszawa"));
+    QCOMPARE(background(w->p[1]), QColor(255, 255, 255));
+    QVERIFY(lowered(w->p[1]));
+    QCOMPARE(w->e[warszawa]->text(), QString()); // removed, the slot stays visible
+    QVERIFY(w->e[warszawa]->isVisible());
+    QVERIFY(w->ToolButton6->isEnabled());
+    QVERIFY(w->cofnij->isEnabled());
+    QCOMPARE(t.env.sound.played, QStringList{t.env.path("drop.wav")});
+    QCOMPARE(w->data.remainingDrops, 4);
+
+    // Dropping another name on a filled marker and undoing restores the first name.
+    const int lodz = t.slotOf("Łódź");
+    w->p1DragDrop(1, lodz);
+    QCOMPARE(w->p[1]->text(), QStringLiteral("Łódź"));
+    QCOMPARE(w->data.remainingDrops, 3);
+    w->cofnijClick();
+    QCOMPARE(w->p[1]->text(), QStringLiteral("Warszawa"));
+    QCOMPARE(background(w->p[1]), QColor(255, 255, 255));
+    QVERIFY(lowered(w->p[1]));
+    QCOMPARE(w->e[lodz]->text(), QStringLiteral("Łódź")); // the name is back in its slot
+    QCOMPARE(w->data.remainingDrops, 4);
+    QVERIFY(!w->ToolButton6->isEnabled());
+    QVERIFY(!w->cofnij->isEnabled());
+
+    // Only one step can be undone.
+    t.env.dialogs.clear();
+    w->cofnijClick();
+    QCOMPARE(t.env.dialogs.texts(), QStringList{"Operacja: Cofnij zaznaczenie, obecnie nie jest dostępna"});
+    QCOMPARE(w->p[1]->text(), QStringLiteral("Warszawa"));
+
+    // A drop on an empty marker, undone, leaves it blue and empty.
+    w->p1DragDrop(2, lodz);
+    w->cofnijClick();
+    QCOMPARE(w->p[2]->text(), QString());
+    QCOMPARE(background(w->p[2]), QColor(0, 0, 255));
+    QVERIFY(!lowered(w->p[2]));
+
+    // Kraków right, Łódź and Wrocław swapped; the fifth drop finishes the test by itself.
+    w->p1DragDrop(2, t.slotOf("Kraków"));
+    w->p1DragDrop(3, t.slotOf("Wrocław"));
+    w->p1DragDrop(4, lodz);
+    QCOMPARE(w->data.remainingDrops, 1);
+    w->elapsed = 135;
+    const int poznan = t.slotOf("Poznań ");
+    const Result r = t.result([&] { w->p1DragDrop(5, poznan); });
+    QVERIFY(r.shown);
+    QCOMPARE(r.time, QStringLiteral("2 min 15 sek"));
+    QCOMPARE(r.good, QStringLiteral("3"));
+    QCOMPARE(r.bad, QStringLiteral("2"));
+    QCOMPARE(r.tasks, QStringLiteral("5"));
+    QCOMPARE(r.grade, QStringLiteral("Dostateczny(3)"));
+    QCOMPARE(w->data.remainingDrops, 1); // the finishing drop leaves the counter alone
+    const QColor judged[] = {{}, Qt::green, Qt::green, Qt::red, Qt::red, Qt::green};
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(background(w->p[k]), judged[k]);
+    QVERIFY(!w->Timer2->isActive());
+    QVERIFY(!w->SpeedButton1->isEnabled());
+    QVERIFY(!w->Wyniktestu1->isEnabled());
+}
+
+void TestTestWindow::withoutNameRemovalTheCounterOnlyRunsDown()
+{
+    Launched t;
+    Form1->settings.nameRemoval = 0;
+    t.load();
+    for (int k = 1; k <= 5; ++k) {
+        const Result r = t.result([&] { t.w->p1DragDrop(k, t.slotOf(Expected[k])); });
+        QVERIFY(!r.shown);
+    }
+    QCOMPARE(t.w->data.remainingDrops, 0);
+    QVERIFY(!t.w->e[t.slotOf("Warszawa")]->text().isEmpty()); // names stay in their slots
+    const Result r = t.result([&] { t.w->SpeedButton1Click(); });
+    QCOMPARE(r.good, QStringLiteral("5"));
+    QCOMPARE(r.grade, QStringLiteral("Bardzo dobry (5)"));
+}
+
+void TestTestWindow::dropsRefusedWhileTheResultIsShown()
+{
+    Launched t;
+    t.load();
+    wynik_test->testFinished = 1;
+    t.w->p1DragDrop(1, 1);
+    QCOMPARE(t.w->podpowiedz->text(), QStringLiteral("TEST ZAKOŃCZONY"));
+    QCOMPARE(t.w->p[1]->text(), QString());
+    QCOMPARE(background(t.w->p[1]), QColor(0, 0, 255));
+    QCOMPARE(t.w->data.remainingDrops, 5);
+    QVERIFY(!t.w->e[1]->text().isEmpty());
+}
+
+void TestTestWindow::valueDisplay()
+{
+    Launched t;
+    t.load();
+    t.w->p1DblClick(2);
+    t.w->p1DragDrop(3, t.slotOf("Łódź"));
+    t.w->p1DblClick(3);
+    QCOMPARE(t.env.dialogs.texts(),
+             (QStringList{Title + "\r\nWartość pola: NIE ZAZNACZONO JESZCZE WARTOśCI", Title + "\r\nWartość pola: ŁóDź"}));
+}
+
+void TestTestWindow::resultCommandJudgesAgain()
+{
+    Launched t;
+    t.load();
+    const Result first = t.result([&] { t.w->SpeedButton1Click(); });
+    QVERIFY(first.shown);
+    QCOMPARE(first.good, QStringLiteral("0"));
+    QCOMPARE(first.grade, QStringLiteral("Niedostateczny (1)"));
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(background(t.w->p[k]), QColor(255, 0, 0));
+    // After the result window, drops count again; the tool button and F4 judge again.
+    QCOMPARE(wynik_test->testFinished, 0);
+    QVERIFY(!t.w->SpeedButton1->isEnabled());
+    QVERIFY(t.w->wynik_button->isEnabled());
+    t.w->p1DragDrop(1, t.slotOf("Warszawa"));
+    const Result again = t.result([&] { t.w->wynik_button->trigger(); });
+    QCOMPARE(again.good, QStringLiteral("1"));
+    QCOMPARE(background(t.w->p[1]), QColor(0, 255, 0));
+}
+
+void TestTestWindow::gradeIconOnlyWhenTheFileExists()
+{
+    Launched t;
+    t.load();
+    wynik_test->Image1->clear();
+    QVERIFY(!t.result([&] { t.w->SpeedButton1Click(); }).icon); // ndst.ico missing: no picture
+    QVERIFY(t.env.copyShipped("ndst.ico"));
+    QVERIFY(t.result([&] { t.w->SpeedButton1Click(); }).icon);
+}
+
+void TestTestWindow::closedFromTheResultWindow()
+{
+    // The result window's save and cancel close the test window while it is still shown.
+    Launched t;
+    t.load();
+    const Result r = t.result([&] { t.w->SpeedButton1Click(); }, [] {
+        wynik_test->closeState = 0;
+        Form1->Zamknij_MDIClick();
+    });
+    QVERIFY(r.shown);
+    QVERIFY(Launched::idle());
+    QVERIFY(!t.w);
+}
+
+void TestTestWindow::badTestFilesLeaveTheProgramIdle_data()
+{
+    QTest::addColumn<QStringList>("config");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("remove");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    const QString missing = QStringLiteral("Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego: ");
+    const QString damaged = QStringLiteral("Nie można załadować tego testu ponieważ plik ");
+    const QString bad = QStringLiteral("Orbivo: Błędny plik testu");
+    QTest::newRow("configuration gone") << FiveConfig << FiveNames << "PM.dat" << "Orbivo: Brak pliku" << missing + "PM.dat";
+    QTest::newRow("description gone") << FiveConfig << FiveNames << "PM_o.dat" << "Orbivo: Brak pliku" << missing + "PM_o.dat";
+    QTest::newRow("picture gone") << FiveConfig << FiveNames << "Polska_miasta.jpg" << "Orbivo: Brak pliku"
+                                  << missing + "Polska_miasta.jpg";
+    QTest::newRow("picture not JPEG") << FiveConfig << FiveNames << "png" << bad
+                                      << damaged + "Polska_miasta.jpg nie jest poprawnym obrazem JPEG.";
+    QTest::newRow("count not a number") << QStringList{"pięć", "x"} << FiveNames << "" << bad << damaged + "PM.dat";
+    QTest::newRow("count 0") << QStringList{"0", "x"} << FiveNames << "" << bad << damaged + "PM.dat";
+    QTest::newRow("count 18") << QStringList{"18", "x"} << FiveNames << "" << bad << damaged + "PM.dat";
+    QStringList config37 = FiveConfig;
+    while (config37.size() < 37)
+        config37 << "0";
+    QTest::newRow("too many configuration lines") << config37 << FiveNames << "" << bad << damaged + "PM.dat";
+    QStringList names18;
+    for (int k = 1; k <= 18; ++k)
+        names18 << QStringLiteral("Miasto %1 %2").arg(k).arg(10 + qMin(k, 5));
+    QTest::newRow("too many names") << FiveConfig << names18 << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("fewer names than markers") << FiveConfig << FiveNames.mid(0, 4) << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("duplicate names") << FiveConfig << QStringList{"Hel11", "Hel12", "Reda13", "Puck14", "Jastarnia15"}
+                                     << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("line of two characters") << FiveConfig << QStringList{"Hel11", "12", "Reda13", "Puck14", "Jastarnia15"}
+                                            << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("code outside the markers") << FiveConfig << QStringList{"Hel11", "Ustka16", "Reda13", "Puck14", "Jastarnia15"}
+                                              << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("code given twice") << FiveConfig << QStringList{"Hel11", "Ustka13", "Reda13", "Puck14", "Jastarnia15"}
+                                      << "" << bad << damaged + "PM_o.dat";
+}
+
+void TestTestWindow::badTestFilesLeaveTheProgramIdle()
+{
+    QFETCH(QStringList, config);
+    QFETCH(QStringList, names);
+    QFETCH(QString, remove);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    Launched t(config, names);
+    QVERIFY(t.w);
+    if (remove == "png")
+        QImage(20, 20, QImage::Format_RGB32).save(t.env.path("Polska_miasta.jpg"), "PNG");
+    else if (!remove.isEmpty())
+        QFile::remove(t.env.path(remove));
+    t.load();
+    QCOMPARE(t.env.dialogs.calls.size(), 1);
+    const DialogCall call = t.env.dialogs.last();
+    QCOMPARE(call.caption, caption);
+    QVERIFY2(call.text.startsWith(text), qPrintable(call.text));
+    QCOMPARE(call.icon, caption == "Orbivo: Brak pliku" ? Dialogs::Icon::Information : Dialogs::Icon::Error);
+    QVERIFY(Launched::idle());
+    QVERIFY(!t.w);
+    // The program stays usable: the same test launches again once its files are sound.
+    t.env.writeLines("PM.dat", FiveConfig);
+    t.env.writeLines("PM_o.dat", FiveNames);
+    QImage(50, 50, QImage::Format_RGB32).save(t.env.path("Polska_miasta.jpg"), "JPEG");
+    QVERIFY(Form1->launchByKey("miasta_polski"));
+    auto *again = qobject_cast<TTest_kontynety *>(Form1->mdi->subWindowList().value(0)->widget());
+    QVERIFY(again);
+    again->Timer1Timer();
+    QCOMPARE(again->ListBox2.size(), 5);
+}
+
+void TestTestWindow::keys()
+{
+    Launched t;
+    t.env.touch("Pocz.chm");
+    t.load();
+    QWidget *focus = t.w->box;
+
+    QTest::keyClick(focus, Qt::Key_F1);
+    QCOMPARE(t.env.shell.opened, QStringList{ProgramDir::file("Pocz.chm")});
+
+    // F4 judges even though the button is disabled.
+    t.w->SpeedButton1->setEnabled(false);
+    t.w->wynik_button->setEnabled(false);
+    const Result r = t.result([&] { QTest::keyClick(focus, Qt::Key_F4); });
+    QVERIFY(r.shown);
+
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(Launched::idle());
+    QVERIFY(!t.w);
+}
+
+void TestTestWindow::clientModeClosing()
+{
+    Launched t;
+    Form1->clientMode = 1;
+    t.load();
+    QCOMPARE(wynik_test->closeState, 2);
+    for (QAction *a : {t.w->Wyniktestu1, t.w->zaladuj_inny2, t.w->nowy, t.w->Przerwijtest1, t.w->Zamknij_button,
+                       t.w->ten_sam_test_button, t.w->inny_T_button, t.w->wynik_button, Form1->action("Zamknij_MDI")})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(!t.w->SpeedButton1->isEnabled());
+
+    // Before the result has gone to the server the pupil cannot close the test.
+    QTest::keyClick(t.w->box, Qt::Key_Escape);
+    QTest::keyClick(t.w->box, Qt::Key_F5);
+    t.w->Zaladujinnytest1Click();
+    Launched::settle();
+    QVERIFY(t.w);
+    QVERIFY(t.w->isVisible());
+    QCOMPARE(Form1->panelText(2), QStringLiteral("Tryb: Klient-Server"));
+
+    // In client mode names are removed whatever the setting, and the N-th drop finishes.
+    Form1->settings.nameRemoval = 0;
+    for (int k = 1; k <= 4; ++k)
+        t.w->p1DragDrop(k, t.slotOf(Expected[k]));
+    QCOMPARE(t.slotOf("Warszawa"), 0);
+    const Result r = t.result([&] { t.w->p1DragDrop(5, t.slotOf(Expected[5])); }, [] {
+        // The server orders the test to stop while the result window is still open: the test
+        // window closes in client fashion, and the program goes on running meanwhile.
+        wynik_test->closeState = 1;
+        Form1->clientMode = 0;
+        Form1->Zamknij_MDIClick();
+        Form1->clientMode = 1;
+        Launched::settle();
+    });
+    QVERIFY(r.shown);
+    QCOMPARE(r.good, QStringLiteral("5"));
+    Launched::settle();
+    QVERIFY(!t.w);
+    QVERIFY(Form1->mdi->subWindowList().isEmpty());
+    QVERIFY(Form1->Label1->text().isEmpty());
+    QVERIFY(!Form1->action("esty1")->isEnabled()); // client lock
+}
+
+QTEST_MAIN(TestTestWindow)
+#include "tst_testwindow.moc"
