@@ -177,6 +177,7 @@ void TestMainWindow::everyTestLaunches()
     PermanentWindows windows;
     for (const TestEntry &e : Catalogue::tests())
         shipAll(env, e);
+    Form1->settings.wizardAtStart = 0; // a closing test window would open the wizard
     for (const TestEntry &e : Catalogue::tests()) {
         Form1->seriesRunning = 1;
         QVERIFY(Form1->launchByKey(e.keyText()));

@@ -5,6 +5,7 @@
 #include "test/ttest_kontynety.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -62,6 +64,12 @@ public:
 private:
     void seen()
     {
+        // Wait until the modal loop runs: a message loop serviced while the window is being
+        // shown must not close it before its loop has started.
+        if (QThread::currentThread()->loopLevel() <= m_level) {
+            QTimer::singleShot(0, this, [this] { seen(); });
+            return;
+        }
         m_r->shown = true;
         m_r->time = wynik_test->lbl_czas->text();
         m_r->good = wynik_test->lbl_dobre->text();
@@ -71,11 +79,13 @@ private:
         m_r->icon = !wynik_test->Image1->pixmap().isNull();
         if (m_whileShown)
             m_whileShown();
-        wynik_test->reject();
+        if (wynik_test->isVisible())
+            wynik_test->done(QDialog::Rejected);
     }
 
     Result *m_r;
     std::function<void()> m_whileShown;
+    int m_level = QThread::currentThread()->loopLevel();
 };
 
 // The program with the test "Polska - Największe miasta" launched from the catalogue.
@@ -426,12 +436,12 @@ void TestTestWindow::gradeIconOnlyWhenTheFileExists()
 
 void TestTestWindow::closedFromTheResultWindow()
 {
-    // The result window's save and cancel close the test window while it is still shown.
+    // The result window's cancel (and save) close the test window from inside the result window.
     Launched t;
     t.load();
     const Result r = t.result([&] { t.w->SpeedButton1Click(); }, [] {
-        wynik_test->closeState = 0;
-        Form1->Zamknij_MDIClick();
+        QVERIFY(wynik_test->Check->isChecked());
+        wynik_test->AnulujClick();
     });
     QVERIFY(r.shown);
     QVERIFY(Launched::idle());
@@ -555,12 +565,11 @@ void TestTestWindow::clientModeClosing()
         t.w->p1DragDrop(k, t.slotOf(Expected[k]));
     QCOMPARE(t.slotOf("Warszawa"), 0);
     const Result r = t.result([&] { t.w->p1DragDrop(5, t.slotOf(Expected[5])); }, [] {
-        // The server orders the test to stop while the result window is still open: the test
-        // window closes in client fashion, and the program goes on running meanwhile.
-        wynik_test->closeState = 1;
-        Form1->clientMode = 0;
-        Form1->Zamknij_MDIClick();
-        Form1->clientMode = 1;
+        QCOMPARE(wynik_test->testFinished, 1);
+        QCOMPARE(wynik_test->closeState, 2);
+        // The result goes to the server and the test window closes in client fashion; the
+        // program goes on running before the result window's own loop has ended.
+        wynik_test->Ok_KSClick();
         Launched::settle();
     });
     QVERIFY(r.shown);
