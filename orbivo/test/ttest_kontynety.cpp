@@ -424,6 +424,7 @@ void TTest_kontynety::buildPanel2()
     SpeedButton1->setIcon(image(QStringLiteral("wynik_button")));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton1->setFont(boldFont({}, 8));
+    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: white; } QToolButton:disabled { color: #9fb3c8; }"));
     SpeedButton1->setFixedSize(136, 25);
     connect(SpeedButton1, &QToolButton::clicked, this, &TTest_kontynety::SpeedButton1Click);
 }
@@ -461,7 +462,16 @@ void TTest_kontynety::layOutPanels()
     Image2->setGeometry(Panel2->rect());
     Label1->setGeometry(0, 0, Panel2->width(), 16);
     SpeedButton1->move(4, qMax(16 + 24 * Slots, Panel2->height() - SpeedButton1->height() - 4));
+    if (!m_hintMoved)
+        placeHint();
     podpowiedz->raise();
+}
+
+void TTest_kontynety::placeHint()
+{
+    // Right edge at the right edge of the scroll box, kept inside the window.
+    const int right = qMin(Panel1->width(), width());
+    podpowiedz->move(qMax(0, right - podpowiedz->width()), podpowiedz->y());
 }
 
 void TTest_kontynety::setPanelWidth()
@@ -522,7 +532,8 @@ void TTest_kontynety::FormActivate()
     System::pump();
     if (m_closed)
         return;
-    podpowiedz->move(box->width() - podpowiedz->width(), podpowiedz->y());
+    m_hintMoved = false;
+    placeHint();
     System::pump();
     if (m_closed || !client)
         return;
@@ -705,6 +716,7 @@ void TTest_kontynety::Legenda1Click()
 
 void TTest_kontynety::podpowiedzMouseDown()
 {
+    m_hintMoved = true;
     podpowiedz->raise();
 }
 

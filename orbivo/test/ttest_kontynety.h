@@ -136,6 +136,7 @@ private:
     void buildMenu();
     void layOutPanels();
     void setPanelWidth();
+    void placeHint();
     void setScrollRanges(const QSize &size);
     void setMarker(int k, const QColor &background, bool lowered);
     void setHint(const QString &text);
@@ -156,6 +157,7 @@ private:
     QSize m_pictureSize;
     int m_panel1Width = 0;
     bool m_shown = false;
+    bool m_hintMoved = false; // dragged by the pupil since the last activation
     bool m_active = false;
     bool m_closed = false;
     bool m_loadFailed = false;

@@ -558,6 +558,7 @@ void TestTestWindow::clientModeClosing()
     QVERIFY(t.w);
     QVERIFY(t.w->isVisible());
     QCOMPARE(Form1->panelText(2), QStringLiteral("Tryb: Klient-Server"));
+    QVERIFY(t.env.dialogs.calls.isEmpty()); // "Załaduj inny test" offered no wizard either
 
     // In client mode names are removed whatever the setting, and the N-th drop finishes.
     Form1->settings.nameRemoval = 0;
