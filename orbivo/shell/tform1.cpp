@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "catalogue.h"
+#include "growin.h"
 #include "tladuj.h"
 #include "net/serverlink.h"
 #include "platform/dialogs.h"
@@ -532,7 +533,14 @@ void TForm1::usun_wynikiClick()
 
 void TForm1::Nowytest1Click()
 {
-    notYetAvailable();
+    if (!Kreator || !Kreator->isAvailable()) {
+        // Only the pupil's own command says so; the automatic opening after a test stays silent.
+        if (qobject_cast<QAction *>(sender()))
+            notYetAvailable();
+        return;
+    }
+    GrowIn::run(Kreator, QSize(TKreator::DesignedWidth, TKreator::DesignedHeight), 40);
+    setEnabled({QStringLiteral("esty1"), QStringLiteral("n_test"), QStringLiteral("Nowytest1")}, false);
 }
 
 void TForm1::WylosujClick()

@@ -62,6 +62,7 @@ private slots:
     void companionsAndTheirMessages();
     void deleteResults();
     void startupReadsSkinsAndDate();
+    void unavailableWizardOnlyAnswersThePupilsCommand();
 };
 
 void TestMainWindow::menusAndToolbarInOrder()
@@ -389,6 +390,17 @@ void TestMainWindow::startupReadsSkinsAndDate()
     env.touch("skins.DAT");
     PermanentWindows windows;
     QVERIFY(Form1->toolbarTransparent());
+}
+
+void TestMainWindow::unavailableWizardOnlyAnswersThePupilsCommand()
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    Form1->Nowytest1Click(); // as a closing test window calls it
+    QVERIFY(env.dialogs.calls.isEmpty());
+    Form1->action("n_test")->trigger();
+    QCOMPARE(env.dialogs.calls.size(), 1);
+    QVERIFY(Form1->action("esty1")->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)
