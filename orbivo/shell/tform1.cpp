@@ -87,7 +87,15 @@ TForm1::~TForm1()
 QAction *TForm1::addCommand(QMenu *menu, const QString &name, const QString &caption,
                             void (TForm1::*handler)())
 {
-    auto *a = new QAction(commandIcon(name), caption, this);
+    // A menu item shows the picture of the toolbar button it shares its command with.
+    static const QHash<QString, QString> buttonOf = {
+        {"Nowytest1", "n_test"}, {"Wylosuj", "Wylosuj_test"}, {"wyniki2", "ToolButton5"},
+        {"Filtrujwyniki1", "f_wyniki2"}, {"Zamknij_MDI2", "Zamknij_MDI"}, {"Zamknij1", "zamknij2"},
+        {"Jakie_miasto", "wylusuj_miasto"}, {"co_wynik_pokaz", "jaka_r"}, {"komputer_info", "Info2"},
+        {"reset2", "reset1"}, {"ustawienia_pr", "ust"}, {"Architektura_KS", "ToolButton10"},
+        {"czy_dobry_test", "ToolButton7"}, {"usery", "usery2"}, {"Legenda1", "legenda2"},
+        {"Pomoc3", "pomoc_menu"}, {"napisz", "ToolButton6"}, {"Oprogramie1", "pomoc2"}};
+    auto *a = new QAction(commandIcon(buttonOf.value(name, name)), caption, this);
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, handler);
     menu->addAction(a);
