@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLocale>
@@ -11,6 +12,7 @@
 #include <QOperatingSystemVersion>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 namespace System {
 
@@ -48,6 +50,13 @@ void waitProcessing(int milliseconds)
 void sleepBlocking(int milliseconds)
 {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void waitWithoutInput(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(qMax(0, milliseconds), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 PlatformInfo platform()

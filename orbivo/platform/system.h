@@ -13,6 +13,9 @@ void defaultCursor();
 void waitProcessing(int milliseconds);
 // A blocking wait that processes nothing.
 void sleepBlocking(int milliseconds);
+// A wait that keeps the windows painted and the timers running but takes no user input: keys
+// and clicks made meanwhile are handled after the wait.
+void waitWithoutInput(int milliseconds);
 
 // The platform identifier of the running system: 0 (16-bit extension), 1 (Windows 9x),
 // 2 (NT family) or -1 where the system reports none; with the NT family also the version.

@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "shell/app.h"
 #include "test/grades.h"
+#include "test/series.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,6 +309,7 @@ TTest_kontynety::TTest_kontynety(QWidget *parent) : QWidget(parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, &TTest_kontynety::Timer2Timer);
+    stepPause = System::waitWithoutInput;
 
     // Becoming the active child window of the main window.
     if (Form1 && Form1->mdi) {
@@ -1021,15 +1023,17 @@ void TTest_kontynety::SpeedButton1Click()
     good = 0;
     bad = 0;
     System::busyCursor();
+    // Once the series result has been shown, judging the last step again counts nothing twice.
+    const int seriesCount = m_seriesFinished ? 0 : 1;
     const int n = qBound(0, int(data.markerCount), Slots);
     for (int k = 1; k <= n; ++k) {
         if (TestFiles::Szukaj(data, p[k]->text()) == TestFiles::markerCode(k)) {
             ++good;
-            ++seriesGood;
+            seriesGood += seriesCount;
             setMarker(k, Green, p[k]->frameShadow() == QFrame::Sunken);
         } else {
             ++bad;
-            ++seriesBad;
+            seriesBad += seriesCount;
             setMarker(k, Red, p[k]->frameShadow() == QFrame::Sunken);
         }
     }
@@ -1063,11 +1067,75 @@ void TTest_kontynety::SpeedButton1Click()
 
 void TTest_kontynety::Dalsze_testy(int seriesNumber, int step)
 {
-    // The step transition of an all-about series: the judged step has been counted into the
-    // series totals; the next step is loaded here (teksty_Edity, wszystkie_testy), or the
-    // series result is shown after the last step.
-    Q_UNUSED(seriesNumber)
-    Q_UNUSED(step)
+    const Series::Row *row = Series::row(seriesNumber);
+    if (!row || !Form1 || !wynik_test || m_closed)
+        return;
+    BusyScope busy(this);
+    if (m_seriesFinished) {
+        // Asked again after the end: the series result as it stands.
+        showSeriesResult(*row);
+        return;
+    }
+    const int s = step + 1;
+    Form1->seriesStep = s;
+    if (Form1->liveScore()) {
+        System::defaultCursor(); // nothing is busy while the pupil reads the summary
+        Msg::info(QStringLiteral("Orbivo"), Series::summary(Form1->Label1->text(), good, bad, Ile_min()));
+    } else if (stepPause) {
+        stepPause(StepPauseMs);
+    }
+    System::pump();
+    if (m_closed)
+        return;
+    if (s > row->steps) {
+        showSeriesResult(*row);
+        return;
+    }
+    if (const Series::Step *next = Series::step(seriesNumber, s))
+        loadStep(*next);
+}
+
+bool TTest_kontynety::loadStep(const Series::Step &step)
+{
+    BusyScope busy(this);
+    System::busyCursor();
+    Form1->Label1->setText(QString::fromUtf8(step.title));
+    Form1->setPanel(1, QString::fromUtf8(step.status));
+    Form1->setWindowTitle(QString::fromUtf8(step.caption));
+    if (laduj)
+        laduj->showCentred();
+    czysc_panele();
+    czysc_edity();
+    // The layout shows the step's own map, so it is named before the step is laid out.
+    m_picture = QString::fromUtf8(step.picture);
+    data.picturePath = ProgramDir::file(m_picture);
+    // A file that went missing or is damaged since the series started closes the window with
+    // its message; the series ends there without a result.
+    if (!teksty_Edity(QString::fromUtf8(step.description)) || !wszystkie_testy(QString::fromUtf8(step.config)))
+        return false;
+    setPanelWidth();
+    setScrollRanges(m_pictureSize);
+    System::defaultCursor();
+    if (laduj)
+        laduj->close();
+    return true;
+}
+
+void TTest_kontynety::showSeriesResult(const Series::Row &row)
+{
+    m_seriesFinished = true;
+    Timer2->stop(); // the series clock runs up to the series result
+    Form1->Label1->setText(QString::fromUtf8(row.finishedTitle));
+    wynik_test->lbl_czas->setText(Ile_min());
+    wynik_test->lbl_dobre->setText(QString::number(seriesGood));
+    wynik_test->lbl_zle->setText(QString::number(seriesBad));
+    wynik_test->zadan->setText(QString::number(Form1->seriesTotal));
+    wynik_test->ocena->setText(Series::Ocena_wszystkie(row.number, seriesGood));
+    // The grade icon stays what the previous result showed.
+    wynik_test->exec();
+    // Closing the result window makes this window the active one again.
+    if (!m_closed)
+        FormActivate();
 }
 
 bool TTest_kontynety::teksty_Edity(const QString &descriptionFile)

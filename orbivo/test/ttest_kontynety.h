@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -21,6 +22,10 @@ class QScrollArea;
 class QTimer;
 class QToolBar;
 class QToolButton;
+namespace Series {
+struct Row;
+struct Step;
+}
 
 class TTest_kontynety : public QWidget
 {
@@ -115,6 +120,12 @@ public:
     void Dalsze_testy(int seriesNumber, int step);
     bool teksty_Edity(const QString &descriptionFile);
     bool wszystkie_testy(const QString &configFile);
+    // The pause between two steps when no summary is shown (milliseconds): the windows stay
+    // painted and take no input. Replaceable, so that a series can run without waiting.
+    std::function<void(int)> stepPause;
+    static constexpr int StepPauseMs = 1500;
+    // True once the result of the whole series has been shown.
+    bool seriesFinished() const { return m_seriesFinished; }
 
     // The files this window loads (the main window's current test files when it was created).
     QString configFile() const { return m_config; }
@@ -150,6 +161,8 @@ private:
     void closeWindow();
     QMdiSubWindow *subWindow() const;
     void leaveBusy();
+    bool loadStep(const Series::Step &step);
+    void showSeriesResult(const Series::Row &row);
 
     QString m_config;
     QString m_description;
@@ -162,5 +175,6 @@ private:
     bool m_closed = false;
     bool m_loadFailed = false;
     bool m_deferredDelete = false;
+    bool m_seriesFinished = false;
     int m_busy = 0;
 };

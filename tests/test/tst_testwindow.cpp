@@ -1,4 +1,5 @@
 #include "doubles.h"
+#include "testrun.h"
 
 #include "platform/programdir.h"
 #include "shell/app.h"
@@ -41,52 +42,7 @@ bool lowered(const QLabel *l)
     return l->frameShape() == QFrame::Panel && l->frameShadow() == QFrame::Sunken;
 }
 
-// What the result window held while it was shown.
-struct Result
-{
-    bool shown = false;
-    QString time, good, bad, tasks, grade;
-    bool icon = false;
-};
-
-class ResultWatch : public QObject
-{
-public:
-    ResultWatch(Result *r, std::function<void()> whileShown) : m_r(r), m_whileShown(std::move(whileShown)) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == wynik_test && event->type() == QEvent::Show)
-            QTimer::singleShot(0, this, [this] { seen(); });
-        return false;
-    }
-
-private:
-    void seen()
-    {
-        // Wait until the modal loop runs: a message loop serviced while the window is being
-        // shown must not close it before its loop has started.
-        if (QThread::currentThread()->loopLevel() <= m_level) {
-            QTimer::singleShot(0, this, [this] { seen(); });
-            return;
-        }
-        m_r->shown = true;
-        m_r->time = wynik_test->lbl_czas->text();
-        m_r->good = wynik_test->lbl_dobre->text();
-        m_r->bad = wynik_test->lbl_zle->text();
-        m_r->tasks = wynik_test->zadan->text();
-        m_r->grade = wynik_test->ocena->text();
-        m_r->icon = !wynik_test->Image1->pixmap().isNull();
-        if (m_whileShown)
-            m_whileShown();
-        if (wynik_test->isVisible())
-            wynik_test->done(QDialog::Rejected);
-    }
-
-    Result *m_r;
-    std::function<void()> m_whileShown;
-    int m_level = QThread::currentThread()->loopLevel();
-};
+using Result = ShownResult;
 
 // The program with the test "Polska - Największe miasta" launched from the catalogue.
 struct Launched
@@ -128,30 +84,14 @@ struct Launched
     // once it is shown, then closes it.
     Result result(const std::function<void()> &action, const std::function<void()> &whileShown = {})
     {
-        Result r;
-        ResultWatch watch(&r, whileShown);
-        wynik_test->installEventFilter(&watch);
-        action();
-        wynik_test->removeEventFilter(&watch);
-        return r;
+        return watchResult(action, whileShown);
     }
 
     // Lets the closed windows go, as the event loop would.
-    static void settle()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void settle() { settleWindows(); }
 
     // The main window is back in its idle state with no test window and no loading window.
-    static bool idle()
-    {
-        settle();
-        return Form1->mdi->subWindowList().isEmpty() && !laduj->isVisible()
-            && !Form1->action("Zamknij_MDI")->isEnabled() && Form1->action("esty1")->isEnabled()
-            && Form1->Label1->text().isEmpty() && Form1->panelText(1) == TForm1::IdlePanelText;
-    }
+    static bool idle() { return mainWindowIdle(); }
 };
 
 } // namespace
