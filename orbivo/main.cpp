@@ -18,7 +18,6 @@ int main(int argc, char *argv[])
     System::sleepBlocking(1000);
 
     QApplication::setApplicationName(QStringLiteral("Orbivo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orbivo"));
     App::createPermanentWindows();
     delete splash;
 
