@@ -170,6 +170,28 @@ protected:
         if (event->button() == Qt::LeftButton)
             m_owner->p1DblClick(m_k);
     }
+    // A long name ("warmińsko-mazurskie") is drawn a little smaller rather than cut off: the
+    // pupil must be able to read the whole answer on the marker.
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+        QFontMetrics metrics(font());
+        if (text().isEmpty() || metrics.horizontalAdvance(text()) <= area.width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        drawFrame(&p);
+        QFont small = font();
+        qreal size = small.pointSizeF() > 0 ? small.pointSizeF() : QFontInfo(small).pointSizeF();
+        while (size > 5 && QFontMetrics(small).horizontalAdvance(text()) > area.width()) {
+            size -= 0.5;
+            small.setPointSizeF(size);
+        }
+        p.setFont(small);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(area, Qt::AlignCenter, text());
+    }
 
 private:
     TTest_kontynety *m_owner;
