@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "seam.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -93,24 +95,17 @@ QtDialogs &realDialogs()
     return d;
 }
 
-Dialogs *&current()
-{
-    static Dialogs *d = nullptr;
-    return d;
-}
 
 } // namespace
 
 Dialogs &Dialogs::get()
 {
-    return current() ? *current() : realDialogs();
+    return Seam<Dialogs>::get(realDialogs());
 }
 
 Dialogs *Dialogs::install(Dialogs *dialogs)
 {
-    Dialogs *previous = current();
-    current() = dialogs;
-    return previous;
+    return Seam<Dialogs>::install(dialogs);
 }
 
 namespace Msg {

@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "seam.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -23,24 +25,17 @@ public:
     void endApplication() override { QCoreApplication::exit(0); }
 };
 
-Shell *&current()
-{
-    static Shell *s = nullptr;
-    return s;
-}
 } // namespace
 
 Shell &Shell::get()
 {
     static RealShell real;
-    return current() ? *current() : real;
+    return Seam<Shell>::get(real);
 }
 
 Shell *Shell::install(Shell *shell)
 {
-    Shell *previous = current();
-    current() = shell;
-    return previous;
+    return Seam<Shell>::install(shell);
 }
 
 QString Shell::executableName(const QString &baseName)

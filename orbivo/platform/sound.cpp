@@ -1,5 +1,7 @@
 #include "sound.h"
 
+#include "seam.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -23,24 +25,17 @@ private:
     QPointer<QSoundEffect> effect;
 };
 
-Sound *&current()
-{
-    static Sound *s = nullptr;
-    return s;
-}
 } // namespace
 
 Sound &Sound::get()
 {
     static RealSound real;
-    return current() ? *current() : real;
+    return Seam<Sound>::get(real);
 }
 
 Sound *Sound::install(Sound *sound)
 {
-    Sound *previous = current();
-    current() = sound;
-    return previous;
+    return Seam<Sound>::install(sound);
 }
 
 void Sound::playIfExists(const QString &wavPath)
