@@ -1,6 +1,7 @@
 #include "platform/system.h"
-#include "shell/app.h"
-#include "shell/tlogo.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/splashscreen.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,31 +9,31 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
 
-    auto *splash = new TLogo;
+    // The splash shows for a second while nothing else happens.
+    auto *splash = new SplashScreen;
     splash->show();
     splash->repaint();
-    QCoreApplication::processEvents();
-    System::sleepBlocking(1000);
+    System::showFor(splash, 1000);
 
     QApplication::setApplicationName(QStringLiteral("Orbivo"));
-    App::createPermanentWindows();
+    Application app;
     delete splash;
 
+    MainWindow *main = app.mainWindow();
     int rc = 0;
-    if (Form1->FormShow()) {
-        if (Form1->windowState() & Qt::WindowMaximized) {
+    if (main->prepareFirstShow()) {
+        if (main->windowState() & Qt::WindowMaximized) {
             if (const QScreen *screen = QGuiApplication::primaryScreen())
-                Form1->setGeometry(screen->availableGeometry());
-            Form1->showMaximized();
+                main->setGeometry(screen->availableGeometry());
+            main->showMaximized();
         } else {
-            Form1->show();
+            main->show();
         }
-        Form1->FormActivate();
-        rc = app.exec();
+        main->refreshDate();
+        rc = qapp.exec();
     }
-    App::destroyPermanentWindows();
     return rc;
 }

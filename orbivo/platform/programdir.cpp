@@ -21,12 +21,14 @@ QString path()
     return QCoreApplication::applicationDirPath();
 }
 
-void setPath(const QString &folder)
+QString setPath(const QString &folder)
 {
-    QString f = QDir::cleanPath(folder);
+    const QString previous = folderOverride();
+    QString f = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
     while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
         f.chop(1);
     folderOverride() = f;
+    return previous;
 }
 
 QString resolve(const QString &folder, const QString &name)

@@ -8,8 +8,10 @@ namespace ProgramDir {
 // The folder, without a trailing separator.
 QString path();
 
-// Points the program folder elsewhere (tests use a temporary folder with fixtures).
-void setPath(const QString &folder);
+// Points the program folder elsewhere (tests use a temporary folder with fixtures); an empty
+// folder points it back at the executable's folder. Returns the folder set before (empty: the
+// executable's), so that the caller can put it back.
+QString setPath(const QString &folder);
 
 // Full path of a file in the program folder. When a file of that name exists in another letter
 // case, its real name is used; otherwise the name as given.

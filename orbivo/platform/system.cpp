@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -12,14 +11,9 @@
 #include <QOperatingSystemVersion>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
+#include <QWidget>
 
 namespace System {
-
-void pump()
-{
-    QCoreApplication::processEvents();
-}
 
 void busyCursor()
 {
@@ -37,26 +31,12 @@ void defaultCursor()
         QApplication::restoreOverrideCursor();
 }
 
-void waitProcessing(int milliseconds)
+void showFor(QWidget *window, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
-void sleepBlocking(int milliseconds)
-{
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-void waitWithoutInput(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(qMax(0, milliseconds), &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The window paints once; then nothing else happens for the time given.
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(static_cast<unsigned long>(qMax(0, milliseconds)));
 }
 
 PlatformInfo platform()

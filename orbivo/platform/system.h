@@ -1,21 +1,17 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 // Small services of the operating system that the windows use.
 namespace System {
 
-// Processes pending window messages once.
-void pump();
 // Busy (hourglass) cursor for the whole screen, and back to the default cursor.
 void busyCursor();
 void defaultCursor();
-// A busy wait that keeps processing pending messages until the time has passed.
-void waitProcessing(int milliseconds);
-// A blocking wait that processes nothing.
-void sleepBlocking(int milliseconds);
-// A wait that keeps the windows painted and the timers running but takes no user input: keys
-// and clicks made meanwhile are handled after the wait.
-void waitWithoutInput(int milliseconds);
+// Shows a window painted, then blocks for the time given without handling any input (the
+// splash window at start-up).
+void showFor(QWidget *window, int milliseconds);
 
 // The platform identifier of the running system: 0 (16-bit extension), 1 (Windows 9x),
 // 2 (NT family) or -1 where the system reports none; with the NT family also the version.

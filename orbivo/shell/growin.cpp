@@ -1,9 +1,8 @@
 #include "growin.h"
 
-#include "platform/system.h"
-
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace GrowIn {
@@ -34,24 +33,34 @@ static void centre(QWidget *window)
                  area.y() + (area.height() - window->height()) / 2);
 }
 
-void run(QWidget *window, const QSize &designed, int waitMs, const std::function<void(int)> &wait)
+void run(QWidget *window, const QSize &designed, int stepMs)
 {
     const QList<QSize> sizes = steps(designed);
     const QSize minimum = window->minimumSize();
     window->setMinimumSize(0, 0);
-    for (int i = 0; i < sizes.size(); ++i) {
-        window->resize(sizes.at(i));
-        centre(window);
-        if (i == 0) {
-            window->show();
-            continue;
+    window->resize(sizes.first());
+    centre(window);
+    window->show();
+    // The window grows by one step per tick of its own timer, so that nothing waits meanwhile.
+    auto *timer = new QTimer(window);
+    int next = 1;
+    auto step = [window, timer, sizes, minimum, next]() mutable {
+        if (next >= sizes.size()) {
+            window->setMinimumSize(minimum);
+            timer->deleteLater();
+            timer->stop();
+            return;
         }
-        if (wait)
-            wait(waitMs);
-        else
-            System::waitProcessing(waitMs);
+        window->resize(sizes.at(next++));
+        centre(window);
+    };
+    QObject::connect(timer, &QTimer::timeout, window, step);
+    if (stepMs <= 0) {
+        for (int i = 0; i < sizes.size(); ++i)
+            step();
+        return;
     }
-    window->setMinimumSize(minimum);
+    timer->start(stepMs);
 }
 
 } // namespace GrowIn

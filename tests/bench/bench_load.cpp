@@ -4,8 +4,17 @@
 
 #include "doubles.h"
 
-#include "shell/app.h"
-#include "test/ttest_kontynety.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/loadingwindow.h"
+#include "results/resultdialog.h"
+#include "settings/settingsdialog.h"
+#include "settings/usersdialog.h"
+#include "settings/settings.h"
+#include "session/session.h"
+#include "quiz/maptestwindow.h"
+#include "quiz/markerwidgets.h"
+#include "quiz/maptestwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,10 +56,10 @@ int main(int argc, char *argv[])
     env.writeLines("PM.dat", config);
     env.writeLines("PM_o.dat", names);
 
-    Form1->settings.wizardAtStart = 0;
-    Form1->show();
-    Form1->launchByKey(QStringLiteral("miasta_polski"));
-    auto *w = qobject_cast<TTest_kontynety *>(Form1->mdi->subWindowList().value(0)->widget());
+    settings().wizardAtStart = 0;
+    mainWindow()->show();
+    mainWindow()->launcher().launchByKey(QStringLiteral("miasta_polski"));
+    auto *w = qobject_cast<MapTestWindow *>(mainWindow()->mdi->subWindowList().value(0)->widget());
     if (!w) {
         std::printf("the test window did not open\n");
         return 1;
@@ -61,9 +70,9 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         if (run == 0)
-            w->Timer1Timer();
+            w->loadTick();
         else
-            w->Zaladujtensamtest1Click();
+            w->reloadTest();
         ms << t.nsecsElapsed() / 1e6;
     }
     const double first = ms.first();

@@ -2,9 +2,9 @@
 // the marker boxes lie inside the picture without overlapping, and each all-about series whose
 // files are all shipped has exactly its number of tasks.
 #include "platform/programdir.h"
-#include "shell/catalogue.h"
-#include "test/series.h"
-#include "test/testfiles.h"
+#include "quiz/catalogue.h"
+#include "quiz/series.h"
+#include "quiz/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,8 +123,8 @@ void TestShippedData::seriesTotals()
     QFETCH(int, series);
     int markers = 0;
     for (const Series::Step *s : Series::steps(series)) {
-        const QString config = ProgramDir::resolve(dataDir, QString::fromUtf8(s->config));
-        const QString desc = ProgramDir::resolve(dataDir, QString::fromUtf8(s->description));
+        const QString config = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().config));
+        const QString desc = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().description));
         if (!QFile::exists(config) || !QFile::exists(desc))
             QSKIP("not every test of this series is shipped yet");
         TestData data;

@@ -1,8 +1,17 @@
 #include "doubles.h"
 
 #include "platform/programdir.h"
-#include "shell/app.h"
-#include "shell/catalogue.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/loadingwindow.h"
+#include "results/resultdialog.h"
+#include "settings/settingsdialog.h"
+#include "settings/usersdialog.h"
+#include "settings/settings.h"
+#include "session/session.h"
+#include "quiz/maptestwindow.h"
+#include "quiz/markerwidgets.h"
+#include "quiz/catalogue.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,11 +33,11 @@ const QStringList ClientLockOff = {"Plik1", "esty1", "Opcje1", "Ustawienia1", "P
                                    "ToolButton5", "f_wyniki2", "ToolButton7", "ToolButton10", "ust",
                                    "usery2", "jaka_r", "reset1", "ToolButton6", "Zamknij_MDI", "zamknij2"};
 
-QStringList enabledOf(TForm1 *f, const QStringList &names)
+QStringList enabledOf(MainWindow *f, const QStringList &names)
 {
     QStringList out;
     for (const QString &n : names) {
-        QAction *a = f->action(n);
+        QAction *a = f->command(n);
         if (!a)
             return {QStringLiteral("missing control ") + n};
         if (a->isEnabled())
@@ -54,8 +63,6 @@ private slots:
     void closeRules();
     void everyTestLaunches();
     void serverCodesAreContiguous();
-    void missingFileFailurePaths_data();
-    void missingFileFailurePaths();
     void restart_data();
     void restart();
     void companionsAndTheirMessages_data();
@@ -70,14 +77,14 @@ void TestMainWindow::menusAndToolbarInOrder()
     TestEnvironment env;
     PermanentWindows windows;
     QStringList menus;
-    for (QAction *a : Form1->menuBar()->actions())
+    for (QAction *a : mainWindow()->menuBar()->actions())
         menus << a->text();
     QCOMPARE(menus, (QStringList{"Plik", "Testy", "Sprawdź", "Opcje", "Ustawienia", "Pomoc"}));
 
-    QToolBar *bar = Form1->findChild<QToolBar *>("ToolBar1");
+    QToolBar *bar = mainWindow()->findChild<QToolBar *>("ToolBar1");
     QStringList buttons;
     for (QAction *a : bar->actions())
-        buttons << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        buttons << (a->isSeparator() ? QStringLiteral("|") : bar->widgetForAction(a)->objectName());
     QCOMPARE(buttons.join(' '),
              QStringLiteral("n_test Wylosuj_test | wylusuj_miasto | ToolButton5 f_wyniki2 | ToolButton7 "
                             "ToolButton10 ust | usery2 legenda2 | jaka_r | reset1 | ToolButton6 Info2 "
@@ -85,75 +92,75 @@ void TestMainWindow::menusAndToolbarInOrder()
 
     // The "Testy" menu: wizard, draw, the regions in order with their items, then the series.
     QStringList testy;
-    for (QAction *a : Form1->menu("esty1")->actions())
+    for (QAction *a : mainWindow()->menu("esty1")->actions())
         testy << (a->isSeparator() ? QStringLiteral("|") : a->text());
     QCOMPARE(testy.join(','), QStringLiteral("Kreator testów,Wylosuj Test...,|,Polska,Europa,Azja,Ameryka północna,"
                                              "Ameryka południowa,Australia,Afryka,Antarktyda,Świat,Różne pytania,|,"
                                              "Wszystko o..."));
-    QMenu *polska = Form1->menu("esty1")->actions().at(3)->menu();
+    QMenu *polska = mainWindow()->menu("esty1")->actions().at(3)->menu();
     QStringList items;
     for (QAction *a : polska->actions())
         items << a->text();
     QCOMPARE(items.at(4), QStringLiteral("Państwa sąsiadujące ")); // trailing blank kept
     QCOMPARE(items.size(), 8);
-    QCOMPARE(Form1->action("Wyspynawiecie1")->text(), QStringLiteral("Wyspy "));
-    QCOMPARE(Form1->action("druk_wyniki2")->isEnabled(), false);
-    QCOMPARE(Form1->action("Zamknij_MDI")->toolTip(), QStringLiteral("Zamknij aktywne, podrzędne okno"));
+    QCOMPARE(mainWindow()->command("Wyspynawiecie1")->text(), QStringLiteral("Wyspy "));
+    QCOMPARE(mainWindow()->command("druk_wyniki2")->isEnabled(), false);
+    QCOMPARE(mainWindow()->command("Zamknij_MDI")->toolTip(), QStringLiteral("Zamknij aktywne, podrzędne okno"));
 }
 
 void TestMainWindow::commandStatesSetExactlyTheirItems()
 {
     TestEnvironment env;
     PermanentWindows windows;
-    TForm1 *f = Form1;
+    MainWindow *f = mainWindow();
     QStringList all = TestModeOff + TestModeOn + ClientLockOff + QStringList{"legenda2", "Info2", "pomoc_menu", "pomoc2", "Wylosuj"};
     all.removeDuplicates();
 
     QCOMPARE(enabledOf(f, TestModeOn), QStringList());
-    f->testMode();
+    session().setLock(Session::Lock::Test);
     QCOMPARE(enabledOf(f, TestModeOff), QStringList());
     QCOMPARE(enabledOf(f, TestModeOn), TestModeOn);
-    QVERIFY(f->action("Wylosuj_test")->isEnabled()); // a second test can still be drawn
+    QVERIFY(f->command("Wylosuj_test")->isEnabled()); // a second test can still be drawn
     QVERIFY(!f->backgroundShown());
 
-    f->Label1->setText("Test: x");
-    f->idleState();
+    session().setTestTitle("Test: x");
+    session().setLock(Session::Lock::Idle);
     QCOMPARE(enabledOf(f, TestModeOff), TestModeOff);
     QCOMPARE(enabledOf(f, TestModeOn), QStringList());
-    QCOMPARE(f->Label1->text(), QString());
+    QCOMPARE(f->titleLabel->text(), QString());
     QCOMPARE(f->panelText(1), QStringLiteral("Test: Oczekiwanie..."));
     QVERIFY(f->backgroundShown());
 
-    f->clientLock();
+    session().setLock(Session::Lock::ClientLock);
     QCOMPARE(enabledOf(f, ClientLockOff), QStringList());
     QCOMPARE(enabledOf(f, {"legenda2", "Info2", "pomoc_menu", "pomoc2"}),
              (QStringList{"legenda2", "Info2", "pomoc_menu", "pomoc2"}));
     QCOMPARE(f->panelText(2), QStringLiteral("Tryb: Klient-Server"));
 
     // Not nested: idle state after the lock enables its own items only.
-    f->idleState();
+    session().setLock(Session::Lock::Idle);
     QCOMPARE(enabledOf(f, {"Plik1", "reset2", "Wylosuj_test", "ust"}), QStringList());
     QCOMPARE(enabledOf(f, {"esty1", "zamknij2"}), (QStringList{"esty1", "zamknij2"}));
-    f->testMode();
-    QVERIFY(f->action("Zamknij_MDI")->isEnabled());
+    session().setLock(Session::Lock::Test);
+    QVERIFY(f->command("Zamknij_MDI")->isEnabled());
 }
 
 void TestMainWindow::closeRules()
 {
     TestEnvironment env;
     PermanentWindows windows;
-    TForm1 *f = Form1;
+    MainWindow *f = mainWindow();
 
-    f->clientMode = 1;
+    session().setMode(Session::Mode::Client);
     QVERIFY(!f->canClose());
-    f->Zamknij1Click();
+    f->quit();
     QCOMPARE(env.shell.ended, 0);
     QVERIFY(env.dialogs.calls.isEmpty());
 
-    f->clientMode = 0;
+    session().setMode(Session::Mode::Local);
     auto *child = new QWidget;
     f->addChild(child);
-    f->Zamknij1Click();
+    f->quit();
     QCOMPARE(env.shell.ended, 0);
     QCOMPARE(env.dialogs.calls.size(), 1);
     QCOMPARE(env.dialogs.last().caption, QStringLiteral("Orbivo"));
@@ -164,11 +171,11 @@ void TestMainWindow::closeRules()
 
     QVERIFY(!f->close()); // the system close request follows the same rules
     f->setWindowTitle("x");
-    f->Zamknij_MDIClick();
+    f->closeActiveChild();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(f->windowTitle(), TForm1::Caption);
+    QCOMPARE(f->windowTitle(), MainWindow::Caption);
     QVERIFY(!f->hasChildWindow());
-    f->Zamknij1Click();
+    f->quit();
     QCOMPARE(env.shell.ended, 1);
 }
 
@@ -178,20 +185,21 @@ void TestMainWindow::everyTestLaunches()
     PermanentWindows windows;
     for (const TestEntry &e : Catalogue::tests())
         shipAll(env, e);
-    Form1->settings.wizardAtStart = 0; // a closing test window would open the wizard
+    settings().wizardAtStart = 0; // a closing test window would open the wizard
     for (const TestEntry &e : Catalogue::tests()) {
-        Form1->seriesRunning = 1;
-        QVERIFY(Form1->launchByKey(e.keyText()));
-        QCOMPARE(Form1->Label1->text(), QString::fromUtf8(e.title));
-        QCOMPARE(Form1->panelText(1), QString::fromUtf8(e.panelText));
-        QCOMPARE(Form1->currentConfig, QString::fromUtf8(e.config));
-        QCOMPARE(Form1->currentDescription, QString::fromUtf8(e.description));
-        QCOMPARE(Form1->currentPicture, QString::fromUtf8(e.picture));
-        QCOMPARE(Form1->seriesRunning, 0);
-        QVERIFY(!Form1->action("esty1")->isEnabled());
-        QCOMPARE(Form1->mdi->subWindowList().size(), 1);
-        QCOMPARE(Form1->mdi->subWindowList().first()->widget()->windowTitle(), QStringLiteral("Test geograficzny"));
-        Form1->Zamknij_MDIClick();
+        session().startSeries(1, 97);
+        QVERIFY(mainWindow()->launcher().launchByKey(e.keyText()));
+        QCOMPARE(mainWindow()->titleLabel->text(), QString::fromUtf8(e.title));
+        QCOMPARE(mainWindow()->panelText(1), QString::fromUtf8(e.panelText));
+        QVERIFY(mainWindow()->testWindow());
+        QCOMPARE(mainWindow()->testWindow()->files().config, QString::fromUtf8(e.config));
+        QCOMPARE(mainWindow()->testWindow()->files().description, QString::fromUtf8(e.description));
+        QCOMPARE(mainWindow()->testWindow()->files().picture, QString::fromUtf8(e.picture));
+        QVERIFY(!session().series().running);
+        QVERIFY(!mainWindow()->command("esty1")->isEnabled());
+        QCOMPARE(mainWindow()->mdi->subWindowList().size(), 1);
+        QCOMPARE(mainWindow()->mdi->subWindowList().first()->widget()->windowTitle(), QStringLiteral("Test geograficzny"));
+        mainWindow()->closeActiveChild();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QVERIFY(env.dialogs.calls.isEmpty());
@@ -210,77 +218,6 @@ void TestMainWindow::serverCodesAreContiguous()
         QCOMPARE(codes.at(i), 10 + i);
     QCOMPARE(QString::fromUtf8(Catalogue::byCode(44)->noticeTitle), QStringLiteral("Różne - Flagi państw Cz. 1"));
     QCOMPARE(QString::fromUtf8(Catalogue::byCode(48)->noticeTitle), QStringLiteral("Różne - Wyśokosci gór"));
-}
-
-void TestMainWindow::missingFileFailurePaths_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("missing"); // 0 configuration, 1 description, 2 picture
-    QTest::addColumn<bool>("client");
-    QTest::addColumn<QString>("message"); // empty: no box
-    QTest::addColumn<bool>("reported");
-    QTest::addColumn<bool>("idle");
-    QTest::addColumn<int>("reason");
-
-    const QString conf = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego";
-    const QString desc = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia opisu";
-    const QString pic = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu";
-    QTest::newRow("P picture") << "E_morza" << 2 << false << pic << false << true << 11;
-    QTest::newRow("P client config") << "E_morza" << 0 << true << conf << false << true << 11;
-    QTest::newRow("R description") << "miasta_polski" << 1 << false << desc << false << true << 8;
-    QTest::newRow("C local config") << "polwyspy_europy" << 0 << false << conf << false << true << 11;
-    QTest::newRow("C client config") << "polwyspy_europy" << 0 << true << conf << true << false << 11;
-    QTest::newRow("C client description") << "polwyspy_europy" << 1 << true << desc << false << true << 11;
-    QTest::newRow("S local") << "GryEuropy1" << 0 << false << conf << false << true << 11;
-    QTest::newRow("S client config") << "GryEuropy1" << 0 << true << QString() << true << false << 8;
-    QTest::newRow("S client picture") << "GryEuropy1" << 2 << true << QString() << true << false << 8;
-}
-
-void TestMainWindow::missingFileFailurePaths()
-{
-    QFETCH(QString, key);
-    QFETCH(int, missing);
-    QFETCH(bool, client);
-    QFETCH(QString, message);
-    QFETCH(bool, reported);
-    QFETCH(bool, idle);
-    QFETCH(int, reason);
-
-    TestEnvironment env;
-    PermanentWindows windows;
-    RecordingLink link;
-    Form1->link = &link;
-    Form1->clientMode = client ? 1 : 0;
-    Form1->pupilName = "Uczen7";
-    const TestEntry *e = Catalogue::byKey(key);
-    const QString files[3] = {QString::fromUtf8(e->config), QString::fromUtf8(e->description),
-                              QString::fromUtf8(e->picture)};
-    for (int i = 0; i < 3; ++i) {
-        if (i != missing)
-            env.touch(files[i]);
-    }
-    Form1->launchByKey(key);
-
-    QCOMPARE(Form1->mdi->subWindowList().size(), 0);
-    QVERIFY(!laduj->isVisible());
-    QVERIFY(!QApplication::overrideCursor());
-    if (message.isEmpty()) {
-        QVERIFY(env.dialogs.calls.isEmpty());
-    } else {
-        QCOMPARE(env.dialogs.calls.size(), 1);
-        QCOMPARE(env.dialogs.last().caption, QStringLiteral("Orbivo: Brak pliku"));
-        QCOMPARE(env.dialogs.last().text, message);
-        QCOMPARE(env.dialogs.last().icon, Dialogs::Icon::Information);
-    }
-    if (reported)
-        QCOMPARE(link.lines, QStringList{"9UzytkownikUczen7 " + QString::fromUtf8(e->title) + " brakuje pliku konfiguracyjnego"});
-    else
-        QVERIFY(link.lines.isEmpty());
-    QCOMPARE(Form1->action("esty1")->isEnabled(), idle);
-    QCOMPARE(Form1->Timer1->isActive(), !idle);
-    QCOMPARE(Form1->disconnectReason, reason);
-    QCOMPARE(Form1->currentConfig, files[0]); // the names of the failed entry stay
-    Form1->link = nullptr;
 }
 
 void TestMainWindow::restart_data()
@@ -302,7 +239,7 @@ void TestMainWindow::restart()
     if (executablePresent)
         env.touch(exe);
     env.dialogs.answers << (answerYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
-    Form1->action("reset1")->trigger();
+    mainWindow()->command("reset1")->trigger();
 
     QCOMPARE(env.dialogs.calls.first().caption, QStringLiteral("Orbivo: Reset..."));
     QCOMPARE(env.dialogs.calls.first().text, QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?"));
@@ -340,13 +277,13 @@ void TestMainWindow::companionsAndTheirMessages()
     QFETCH(bool, program);
     TestEnvironment env;
     PermanentWindows windows;
-    Form1->action(command)->trigger();
+    mainWindow()->command(command)->trigger();
     QCOMPARE(env.dialogs.texts(), QStringList{missingText});
     QVERIFY(env.shell.opened.isEmpty() && env.shell.started.isEmpty());
 
     env.dialogs.clear();
     env.touch(file);
-    Form1->action(command)->trigger();
+    mainWindow()->command(command)->trigger();
     QVERIFY(env.dialogs.calls.isEmpty());
     if (program)
         QCOMPARE(env.shell.started.first().first, env.path(file));
@@ -358,17 +295,17 @@ void TestMainWindow::deleteResults()
 {
     TestEnvironment env;
     PermanentWindows windows;
-    Form1->usun_wynikiClick();
+    mainWindow()->deleteResults();
     QCOMPARE(env.dialogs.texts(), QStringList{"Nie znaleziono żadnych wyników testów na Twoim dysku"});
 
     env.writeLines("Wyniki.ovw", {"a", "b", "c", "d", "e", "f", "g"});
     env.dialogs.clear();
     env.dialogs.answers << Dialogs::Answer::No;
-    Form1->usun_wynikiClick();
+    mainWindow()->deleteResults();
     QVERIFY(QFile::exists(env.path("Wyniki.ovw")));
 
     env.dialogs.clear();
-    Form1->usun_wynikiClick();
+    mainWindow()->deleteResults();
     QVERIFY(!QFile::exists(env.path("Wyniki.ovw")));
     QCOMPARE(env.dialogs.texts(), (QStringList{"Czy napewno chcesz usunąć wszystkie wyniki testów?",
                                                "Plik z wynikami został usunięty z powodzeniem"}));
@@ -379,28 +316,28 @@ void TestMainWindow::startupReadsSkinsAndDate()
     TestEnvironment env;
     {
         PermanentWindows windows;
-        QVERIFY(!Form1->toolbarTransparent());
-        QCOMPARE(Form1->disconnectReason, 11);
-        QCOMPARE(Form1->panelText(0), TForm1::Caption);
-        QCOMPARE(Form1->panelText(2), QStringLiteral("Tryb: Lokalny"));
-        Form1->FormActivate();
-        QVERIFY(Form1->panelText(3).startsWith("Data: ["));
-        QVERIFY(Form1->panelText(3).endsWith("]"));
+        QVERIFY(!mainWindow()->toolbarTransparent());
+        QCOMPARE(session().disconnectReason(), Session::DisconnectReason::NotConnected);
+        QCOMPARE(mainWindow()->panelText(0), MainWindow::Caption);
+        QCOMPARE(mainWindow()->panelText(2), QStringLiteral("Tryb: Lokalny"));
+        mainWindow()->refreshDate();
+        QVERIFY(mainWindow()->panelText(3).startsWith("Data: ["));
+        QVERIFY(mainWindow()->panelText(3).endsWith("]"));
     }
     env.touch("skins.DAT");
     PermanentWindows windows;
-    QVERIFY(Form1->toolbarTransparent());
+    QVERIFY(mainWindow()->toolbarTransparent());
 }
 
 void TestMainWindow::unavailableWizardOnlyAnswersThePupilsCommand()
 {
     TestEnvironment env;
     PermanentWindows windows;
-    Form1->Nowytest1Click(); // as a closing test window calls it
+    mainWindow()->openWizard(false); // as a closing test window calls it
     QVERIFY(env.dialogs.calls.isEmpty());
-    Form1->action("n_test")->trigger();
+    mainWindow()->command("n_test")->trigger();
     QCOMPARE(env.dialogs.calls.size(), 1);
-    QVERIFY(Form1->action("esty1")->isEnabled());
+    QVERIFY(mainWindow()->command("esty1")->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,7 +2,7 @@
 
 #include "platform/programdir.h"
 #include "platform/textfile.h"
-#include "shell/app.h"
+#include "shell/application.h"
 
 #include <QFile>
 #include <QTextDocument>
@@ -57,7 +57,7 @@ QStringList ScriptedDialogs::texts() const
 
 TestEnvironment::TestEnvironment()
 {
-    ProgramDir::setPath(m_dir.path());
+    m_prevDir = ProgramDir::setPath(m_dir.path());
     m_prevDialogs = Dialogs::install(&dialogs);
     m_prevShell = Shell::install(&shell);
     m_prevSound = Sound::install(&sound);
@@ -68,6 +68,7 @@ TestEnvironment::~TestEnvironment()
     Dialogs::install(m_prevDialogs);
     Shell::install(m_prevShell);
     Sound::install(m_prevSound);
+    ProgramDir::setPath(m_prevDir);
 }
 
 void TestEnvironment::writeLines(const QString &name, const QStringList &lines) const
@@ -96,12 +97,35 @@ QStringList TestEnvironment::readLines(const QString &name) const
     return lines;
 }
 
+namespace {
+Application *&currentApplication()
+{
+    static Application *app = nullptr;
+    return app;
+}
+
+Application &app()
+{
+    Q_ASSERT(currentApplication());
+    return *currentApplication();
+}
+} // namespace
+
 PermanentWindows::PermanentWindows()
 {
-    App::createPermanentWindows();
+    m_app = new Application;
+    currentApplication() = m_app;
 }
 
 PermanentWindows::~PermanentWindows()
 {
-    App::destroyPermanentWindows();
+    currentApplication() = nullptr;
+    delete m_app;
 }
+
+MainWindow *mainWindow() { return app().mainWindow(); }
+ResultDialog *resultDialog() { return app().resultDialog(); }
+LoadingWindow *loadingWindow() { return app().loadingWindow(); }
+SettingsDialog *settingsDialog() { return app().settingsDialog(); }
+Session &session() { return app().session; }
+Settings &settings() { return app().settings; }

@@ -1,7 +1,7 @@
 #pragma once
 // Test doubles for the seams of Orbivo and a temporary program folder.
 
-#include "net/serverlink.h"
+#include "session/serverlink.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
@@ -100,12 +100,34 @@ private:
     Dialogs *m_prevDialogs;
     Shell *m_prevShell;
     Sound *m_prevSound;
+    QString m_prevDir;
 };
 
-// The permanent windows for one test, destroyed with the object.
+class Application;
+class LoadingWindow;
+class MainWindow;
+class ResultDialog;
+class Session;
+class Settings;
+class SettingsDialog;
+
+// The permanent windows for one test, destroyed with the object; the functions below reach them
+// while it lives.
 class PermanentWindows
 {
 public:
     PermanentWindows();
     ~PermanentWindows();
+    PermanentWindows(const PermanentWindows &) = delete;
+    PermanentWindows &operator=(const PermanentWindows &) = delete;
+
+private:
+    Application *m_app;
 };
+
+MainWindow *mainWindow();
+ResultDialog *resultDialog();
+LoadingWindow *loadingWindow();
+SettingsDialog *settingsDialog();
+Session &session();
+Settings &settings();

@@ -1,6 +1,10 @@
 #include "testrun.h"
 
-#include "shell/app.h"
+#include "doubles.h"
+#include "results/resultdialog.h"
+#include "session/session.h"
+#include "shell/loadingwindow.h"
+#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -19,38 +23,41 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == wynik_test && event->type() == QEvent::Show)
+        if (watched == resultDialog() && event->type() == QEvent::Show)
             QTimer::singleShot(0, this, [this] { seen(); });
         return false;
     }
+    bool done() const { return m_done; }
 
 private:
     void seen()
     {
-        // Wait until the modal loop runs: a message loop serviced while the window is being
-        // shown must not close it before its loop has started.
+        // Wait until the modal loop runs.
         if (QThread::currentThread()->loopLevel() <= m_level) {
             QTimer::singleShot(0, this, [this] { seen(); });
             return;
         }
+        ResultDialog *d = resultDialog();
         m_r->shown = true;
-        m_r->title = wynik_test->Test->text();
-        m_r->time = wynik_test->lbl_czas->text();
-        m_r->good = wynik_test->lbl_dobre->text();
-        m_r->bad = wynik_test->lbl_zle->text();
-        m_r->tasks = wynik_test->zadan->text();
-        m_r->grade = wynik_test->ocena->text();
-        m_r->icon = !wynik_test->Image1->pixmap().isNull();
-        m_r->iconImage = wynik_test->Image1->pixmap().toImage();
+        m_r->title = d->titleLabel->text();
+        m_r->time = d->timeLabel->text();
+        m_r->good = d->goodLabel->text();
+        m_r->bad = d->badLabel->text();
+        m_r->tasks = d->tasksLabel->text();
+        m_r->grade = d->gradeLabel->text();
+        m_r->icon = !d->gradeImage->pixmap().isNull();
+        m_r->iconImage = d->gradeImage->pixmap().toImage();
         if (m_whileShown)
             m_whileShown();
-        if (wynik_test->isVisible())
-            wynik_test->done(QDialog::Rejected);
+        if (d->isVisible())
+            d->done(QDialog::Rejected);
+        m_done = true;
     }
 
     ShownResult *m_r;
     std::function<void()> m_whileShown;
     int m_level = QThread::currentThread()->loopLevel();
+    bool m_done = false;
 };
 
 } // namespace
@@ -59,9 +66,13 @@ ShownResult watchResult(const std::function<void()> &action, const std::function
 {
     ShownResult r;
     ResultWatch watch(&r, whileShown);
-    wynik_test->installEventFilter(&watch);
+    resultDialog()->installEventFilter(&watch);
     action();
-    wynik_test->removeEventFilter(&watch);
+    // The result window opens once the handler that finished the test has returned.
+    for (int i = 0; i < 20 && !watch.done(); ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    resultDialog()->removeEventFilter(&watch);
     return r;
 }
 
@@ -75,7 +86,9 @@ void settleWindows()
 bool mainWindowIdle()
 {
     settleWindows();
-    return Form1->mdi->subWindowList().isEmpty() && !laduj->isVisible()
-        && !Form1->action("Zamknij_MDI")->isEnabled() && Form1->action("esty1")->isEnabled()
-        && Form1->Label1->text().isEmpty() && Form1->panelText(1) == TForm1::IdlePanelText;
+    MainWindow *w = mainWindow();
+    return w->mdi->subWindowList().isEmpty() && !loadingWindow()->isVisible()
+        && !w->command("Zamknij_MDI")->isEnabled() && w->command("esty1")->isEnabled()
+        && w->titleLabel->text().isEmpty() && session().testTitle().isEmpty()
+        && w->panelText(1) == MainWindow::IdlePanelText;
 }

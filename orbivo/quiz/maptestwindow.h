@@ -1,0 +1,177 @@
+#pragma once
+// The test window: one map test with its numbered markers on the map and the names to place.
+// It is created with the files of its test; one second after it is shown it loads them, lays
+// the markers out, shuffles the names into the name slots and starts its clock. It draws a
+// QuizRound and forwards the pupil's gestures to it; when the pupil asks for the result it
+// judges the round and emits finished() with the Outcome. An all-about series runs all of its
+// steps in one window and ends with the series result.
+
+#include "quizround.h"
+#include "seriesrun.h"
+#include "testfiles.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class HintPanel;
+class MarkerBox;
+class NameSlot;
+class QAction;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class Session;
+class Settings;
+
+class MapTestWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int Slots = TestData::Capacity;
+    // The pause between two steps of a series when no summary is shown (milliseconds).
+    static constexpr int StepPauseMs = 1500;
+
+    // When the window may close.
+    enum class CloseRule {
+        Normal,          // closes, back to the idle state
+        AfterResultSent, // a classroom client's result went to the server: closes in client fashion
+        Refuse,          // the result is being shown, or a client's result is not sent yet
+    };
+
+    MapTestWindow(const TestFileSet &files, Session &session, const Settings &settings,
+                  QWidget *parent = nullptr);
+    ~MapTestWindow() override;
+
+    // --- controls (the object names are the window's designer names) ---
+    QWidget *mapPanel = nullptr;         // Panel1
+    QToolBar *toolBar = nullptr;         // ToolBar1
+    QAction *resultAction = nullptr;     // wynik_button
+    QAction *otherTestAction = nullptr;  // inny_T_button
+    QAction *sameTestAction = nullptr;   // ten_sam_test_button
+    QAction *undoAction = nullptr;       // ToolButton6
+    QAction *closeAction = nullptr;      // Zamknij_button
+    QScrollArea *mapScroll = nullptr;    // box
+    QLabel *mapImage = nullptr;          // Image1
+    std::array<MarkerBox *, Slots + 1> markers{}; // p1..p17 (index 0 unused)
+    QWidget *namesPanel = nullptr;       // Panel2
+    QLabel *columnImage = nullptr;       // Image2
+    QLabel *namesLabel = nullptr;        // Label1
+    std::array<NameSlot *, Slots + 1> nameSlots{}; // e1..e17
+    QToolButton *resultButton = nullptr; // SpeedButton1
+    HintPanel *hint = nullptr;           // podpowiedz
+    QMenu *popupMenu = nullptr;          // PopupMenu1
+    QAction *resultItem = nullptr;       // Wyniktestu1
+    QAction *otherTestItem = nullptr;    // zaladuj_inny2
+    QAction *sameTestItem = nullptr;     // nowy
+    QAction *undoItem = nullptr;         // cofnij
+    QAction *legendItem = nullptr;       // Legenda1
+    QAction *abortItem = nullptr;        // Przerwijtest1
+    QTimer *loadTimer = nullptr;         // Timer1: one-shot load, one second after showing
+    QTimer *clock = nullptr;             // Timer2: one second
+
+    // --- state ---
+    const QuizRound &round() const { return m_round; }
+    const SeriesRun &seriesRun() const { return m_series; }
+    int elapsed() const { return m_elapsed; }             // seconds of the current test
+    int seriesElapsed() const { return m_seriesElapsed; } // seconds since the window was created
+    TestFileSet files() const { return m_files; }
+    bool isClosed() const { return m_closed; }
+    bool isPausing() const { return m_pausing; }
+
+    CloseRule closeRule() const { return m_closeRule; }
+    void setCloseRule(CloseRule rule) { m_closeRule = rule; }
+    // Marks the round finished while its result is shown (drops are refused).
+    void setFinished(bool finished) { m_round.setFinished(finished); }
+
+    // Another random source for the name shuffle (tests fix the order with it).
+    void setRandomSource(QuizRound::Random random);
+    // The pause between series steps; 0 goes on at once.
+    void setStepPause(int milliseconds) { m_stepPauseMs = milliseconds; }
+
+    // --- the window's work ---
+    void activate();
+    void loadTick();  // the one-shot load timer
+    void clockTick(); // the clock
+    void loadTest();  // loads the window's test files and lays the markers out
+    void pickName(int slot);
+    void dropName(int marker, int slot);
+    void showMarkerValue(int marker);
+    void undo();
+    // Judges the markers: a single test ends with finished(); a series step goes on to the
+    // next step, the last one ends with the series result.
+    void showResult();
+    void abort();        // "Przerwij test"
+    void loadOtherTest(); // closes the window; when it really closed, the wizard is offered
+    void reloadTest();   // "Załaduj ten sam test"
+    // The keys of the window (F1..F6, Esc); true when the key was one of them.
+    bool handleKey(int key);
+    // Goes on after a judged series step (what the step pause ends with).
+    void nextSeriesStep();
+
+signals:
+    void finished(const Outcome &outcome);
+    // The loading window: shown with an action line, and hidden again.
+    void loadingShown(const QString &action);
+    void loadingHidden();
+    // A step of the series is on the map now.
+    void seriesStepShown(int series, int step);
+    void activated();
+    // The window closed; clientFashion: as a classroom client's window closes.
+    void closed(bool clientFashion);
+    void helpRequested();
+    void legendRequested();
+    void filterRequested();
+    void otherTestRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMapPanel();
+    void buildNamesPanel();
+    void buildMenu();
+    void layOutPanels();
+    void setPanelWidth();
+    void placeHint();
+    void setMapSize(const QSize &size);
+    void showRound();
+    void setMarkerLook(int k, const QColor &background, bool lowered);
+    void setHint(const QString &text);
+    void setUndoEnabled(bool enabled);
+    bool loadFiles(const TestFileSet &files, bool seriesStep);
+    bool layOutMarkers();
+    void failLoading(const QString &caption, const QString &text, bool missing);
+    bool checkExists(const QString &name);
+    void closeWindow();
+    QMdiSubWindow *subWindow() const;
+    bool loadStep(int step);
+    void showSeriesResult();
+    bool ownsInput(QObject *watched) const;
+
+    Session &m_session;
+    const Settings &m_settings;
+    TestFileSet m_files;
+    TestData m_loaded; // the data read from the files (a series step keeps the positions it lacks)
+    QuizRound m_round;
+    SeriesRun m_series;
+    QSize m_pictureSize;
+    int m_elapsed = 0;
+    int m_seriesElapsed = 0;
+    int m_panel1Width = 0;
+    int m_stepPauseMs = StepPauseMs;
+    CloseRule m_closeRule = CloseRule::Normal;
+    bool m_shown = false;
+    bool m_hintMoved = false; // dragged by the pupil since the last activation
+    bool m_active = false;
+    bool m_closed = false;
+    bool m_loadFailed = false;
+    bool m_pausing = false;
+};

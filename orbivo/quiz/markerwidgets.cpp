@@ -1,0 +1,225 @@
+#include "markerwidgets.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace {
+
+const QString SlotMimeType = QStringLiteral("application/x-orbivo-name-slot");
+
+// The hand shown while a name is dragged.
+QPixmap handCursor()
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath hand;
+    hand.addRoundedRect(QRectF(7, 1, 4, 12), 2, 2);   // the pointing finger
+    hand.addRoundedRect(QRectF(5, 9, 14, 12), 4, 4);  // the palm with the folded fingers
+    hand.addRoundedRect(QRectF(2, 11, 5, 7), 2, 2);   // the thumb
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::white);
+    p.drawPath(hand.simplified());
+    return pm;
+}
+
+} // namespace
+
+namespace MarkerLook {
+
+QFont boldFont(const QStringList &families, int pointSize, int pixelSize)
+{
+    QFont f;
+    if (!families.isEmpty())
+        f.setFamilies(families);
+    if (pixelSize > 0)
+        f.setPixelSize(pixelSize);
+    else
+        f.setPointSize(pointSize);
+    f.setBold(true);
+    return f;
+}
+
+void fill(QWidget *w, const QColor &background, const QColor &text)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::Base, background);
+    if (text.isValid()) {
+        pal.setColor(QPalette::WindowText, text);
+        pal.setColor(QPalette::Text, text);
+    }
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace MarkerLook
+
+// ---------------------------------------------------------------- marker box
+
+MarkerBox::MarkerBox(int marker, QWidget *scope, QWidget *parent)
+    : QLabel(parent), m_marker(marker), m_scope(scope)
+{
+    setObjectName(QStringLiteral("p%1").arg(marker));
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setFixedSize(129, 25);
+    setFont(MarkerLook::boldFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                                  QStringLiteral("DejaVu Sans")}, 8));
+    setAcceptDrops(true);
+}
+
+bool MarkerBox::accepts(QDropEvent *event) const
+{
+    auto *source = qobject_cast<QWidget *>(event->source());
+    return source && source != this && m_scope->isAncestorOf(source)
+        && event->mimeData()->hasFormat(SlotMimeType);
+}
+
+void MarkerBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (accepts(event))
+        event->acceptProposedAction();
+}
+
+void MarkerBox::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (accepts(event))
+        event->acceptProposedAction();
+}
+
+void MarkerBox::dropEvent(QDropEvent *event)
+{
+    if (!accepts(event))
+        return;
+    event->acceptProposedAction();
+    const int slot = event->mimeData()->data(SlotMimeType).toInt();
+    // The drop takes effect once the drag has ended, so that the result window the last drop
+    // may open is not shown from inside the drag.
+    QTimer::singleShot(0, this, [this, slot] { emit nameDropped(m_marker, slot); });
+}
+
+void MarkerBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked(m_marker);
+}
+
+// A long name ("warmińsko-mazurskie") is drawn a little smaller rather than cut off: the pupil
+// must be able to read the whole answer on the marker.
+void MarkerBox::paintEvent(QPaintEvent *event)
+{
+    const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+    QFontMetrics metrics(font());
+    if (text().isEmpty() || metrics.horizontalAdvance(text()) <= area.width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    QFont small = font();
+    qreal size = small.pointSizeF() > 0 ? small.pointSizeF() : QFontInfo(small).pointSizeF();
+    while (size > 5 && QFontMetrics(small).horizontalAdvance(text()) > area.width()) {
+        size -= 0.5;
+        small.setPointSizeF(size);
+    }
+    p.setFont(small);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(area, Qt::AlignCenter, text());
+}
+
+// ---------------------------------------------------------------- name slot
+
+NameSlot::NameSlot(int slot, QWidget *parent) : QLineEdit(parent), m_slot(slot)
+{
+    setObjectName(QStringLiteral("e%1").arg(slot));
+    setReadOnly(true);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setGeometry(4, 16 + 24 * (slot - 1), 136, 21);
+    setFrame(true);
+    setFont(MarkerLook::boldFont({}, 8));
+    MarkerLook::fill(this, QColor(0, 0, 128), QColor(255, 255, 0));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void NameSlot::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressPos = event->position().toPoint();
+    m_pressed = true;
+    emit pressed(m_slot);
+}
+
+void NameSlot::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    auto *drag = new QDrag(this);
+    auto *mime = new QMimeData;
+    mime->setData(SlotMimeType, QByteArray::number(m_slot));
+    drag->setMimeData(mime);
+    const QPixmap hand = handCursor();
+    drag->setDragCursor(hand, Qt::MoveAction);
+    drag->setDragCursor(hand, Qt::CopyAction);
+    drag->setDragCursor(hand, Qt::IgnoreAction);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void NameSlot::mouseReleaseEvent(QMouseEvent *)
+{
+    m_pressed = false;
+}
+
+void NameSlot::mouseDoubleClickEvent(QMouseEvent *)
+{
+}
+
+// ---------------------------------------------------------------- hint panel
+
+HintPanel::HintPanel(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("podpowiedz"));
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setFixedSize(480, 25);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setFont(MarkerLook::boldFont({}, 0, 16));
+    MarkerLook::fill(this, palette().color(QPalette::ToolTipBase), QColor(128, 0, 0));
+    setCursor(Qt::SizeAllCursor);
+}
+
+void HintPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_grab = event->position().toPoint();
+    m_moving = true;
+    emit grabbed();
+}
+
+void HintPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_moving || !parentWidget())
+        return;
+    QPoint to = mapToParent(event->position().toPoint()) - m_grab;
+    const QRect area = parentWidget()->rect();
+    to.setX(qBound(area.left() - width() + 20, to.x(), area.right() - 20));
+    to.setY(qBound(area.top(), to.y(), area.bottom() - 10));
+    move(to);
+}
+
+void HintPanel::mouseReleaseEvent(QMouseEvent *)
+{
+    m_moving = false;
+}

@@ -1,0 +1,27 @@
+#include "seriesrun.h"
+
+#include "grades.h"
+
+void SeriesRun::add(const Outcome &step)
+{
+    if (m_finished)
+        return;
+    m_good += step.good;
+    m_bad += step.bad;
+}
+
+Outcome SeriesRun::result(int seconds) const
+{
+    Outcome o;
+    const Series::Row *r = row();
+    if (r) {
+        o.title = QString::fromUtf8(r->finishedTitle);
+        o.tasks = r->total;
+        o.grade = Series::grade(m_number, m_good);
+    }
+    o.good = m_good;
+    o.bad = m_bad;
+    o.seconds = seconds;
+    o.time = Grades::timeText(seconds);
+    return o;
+}

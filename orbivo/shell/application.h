@@ -1,0 +1,40 @@
+#pragma once
+// The one place that creates the permanent windows of Orbivo: at start-up, in a fixed order,
+// the main window first; they live until the program ends. It also owns the session and the
+// settings that the windows share.
+
+#include "session/session.h"
+#include "settings/settings.h"
+
+#include <memory>
+
+class LoadingWindow;
+class MainWindow;
+class ResultDialog;
+class SettingsDialog;
+class TestWizard;
+
+class Application
+{
+public:
+    Application();
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    Session session;
+    Settings settings;
+
+    MainWindow *mainWindow() const { return m_main.get(); }
+    LoadingWindow *loadingWindow() const { return m_loading.get(); }
+    TestWizard *wizard() const { return m_wizard.get(); }
+    SettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
+    ResultDialog *resultDialog() const { return m_result.get(); }
+
+private:
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<TestWizard> m_wizard;
+    std::unique_ptr<LoadingWindow> m_loading;
+    std::unique_ptr<SettingsDialog> m_settingsDialog;
+    std::unique_ptr<ResultDialog> m_result;
+};

@@ -1,0 +1,775 @@
+#include "mainwindow.h"
+
+#include "growin.h"
+#include "loadingwindow.h"
+#include "platform/dialogs.h"
+#include "platform/programdir.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "quiz/maptestwindow.h"
+#include "quiz/series.h"
+#include "results/resultdialog.h"
+#include "selection/testwizard.h"
+#include "session/session.h"
+#include "settings/konffile.h"
+#include "settings/settings.h"
+#include "settings/settingsdialog.h"
+#include "settings/usersdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+const QString MainWindow::Caption = QStringLiteral("Orbivo v2.4 [Klient]");
+const QString MainWindow::IdlePanelText = QStringLiteral("Test: Oczekiwanie...");
+
+namespace {
+const QString WebPage = QStringLiteral("https://orbivo.pl/");
+const QString ResultsFileName = QStringLiteral("Wyniki.ovw");
+const QString Separator = QStringLiteral("-");
+
+QIcon commandIcon(const QString &name)
+{
+    const QString path = QStringLiteral(":/img/%1.png").arg(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+void notYetAvailable()
+{
+    Msg::info(QStringLiteral("Orbivo"),
+              QStringLiteral("Ta funkcja nie jest jeszcze dostępna w tej wersji programu."));
+}
+
+// The commands of the main window. A command reached both from a menu and from the toolbar is
+// one action: its menu item and its toolbar button keep their own designer names, the item
+// shows the caption, the button the hint, and both the button's picture.
+struct Command
+{
+    const char *item;   // designer name of the menu item; null: toolbar only
+    const char *button; // designer name of the toolbar button; null: menu only
+    const char *caption;
+    const char *hint;
+    void (MainWindow::*run)(); // null: the wizard, asked for by the pupil
+};
+
+const Command Commands[] = {
+    {"wyniki2", "ToolButton5", "Wyniki testów", "Wyniki testów", &MainWindow::showResults},
+    {"Filtrujwyniki1", "f_wyniki2", "Filtruj wyniki testów  [F6]", "Filtruj wyniki testów", &MainWindow::filterResults},
+    {"druk_wyniki2", nullptr, "Drukuj wyniki testów  [Ctrl + P]", nullptr, &MainWindow::printResults},
+    {"usun_wyniki", nullptr, "Usuń wyniki testów  [Ctrl + U]", nullptr, &MainWindow::deleteResults},
+    {"Zamknij_MDI2", "Zamknij_MDI", "Zamknij aktywne okno  [Esc]", "Zamknij aktywne, podrzędne okno",
+     &MainWindow::closeActiveChild},
+    {"Zamknij1", "zamknij2", "Zamknij program Orbivo  [Alt + F4]", "Zakończ program Orbivo", &MainWindow::quit},
+    {"Nowytest1", "n_test", "Kreator testów", "Kreator testów", nullptr},
+    {"Wylosuj", "Wylosuj_test", "Wylosuj Test...", "Wylosuj test...", &MainWindow::drawTest},
+    {"Jakie_miasto", "wylusuj_miasto", "Co to za miejsce na ziemi", "Odgadnij. Co to za miejsce?",
+     &MainWindow::guessPlace},
+    {"co_wynik_pokaz", "jaka_r", "W teście Wszystko o... Pokazuj  aktualny wynik: NIE",
+     "W teście Wszystko o... Pokazuj  aktualny wynik: TAK", &MainWindow::toggleLiveScore},
+    {"komputer_info", "Info2", "Info o Twoim komputerze", "Informacje o Twoim komputerze", &MainWindow::openHardlook},
+    {"rozdzielczosc", nullptr, "Zmień rozdzielczość ekranu", nullptr, &MainWindow::screenResolution},
+    {"reset2", "reset1", "Zresetuj Orbivo", "Zresetuj Orbivo", &MainWindow::restart},
+    {"ustawienia_pr", "ust", "Ustawienia programu  [F7]", "Ustawienia programu", &MainWindow::openSettings},
+    {"Architektura_KS", "ToolButton10", "Architektura Klient-Server  [F8]", "Architektura Klient-Server",
+     &MainWindow::clientServerSettings},
+    {"czy_dobry_test", "ToolButton7", "Sprawdź pliki konfiguracyjne tesów", "Sprawdź pliki testów",
+     &MainWindow::checkTestFiles},
+    {"usery", "usery2", "Użytkownicy  [F9]", "Użytkownicy programu", &MainWindow::openUsers},
+    {"Legenda1", "legenda2", "Legenda  [F2]", "Legenda", &MainWindow::showLegend},
+    {"Pomoc3", "pomoc_menu", "Pomoc  [F1]", "Pomoc", &MainWindow::openHelp},
+    {"OdwiedstronWWW1", nullptr, "Odwiedź stronę WWW", nullptr, &MainWindow::visitWebPage},
+    {"napisz", "ToolButton6", "Napisz do autora", "Napisz do autora", &MainWindow::writeToAuthor},
+    {"Licencja1", nullptr, "Licencja", nullptr, &MainWindow::openLicence},
+    {"Oprogramie1", "pomoc2", "O programie", "O programie", &MainWindow::about},
+};
+
+// The menus in order: designer name, caption, items ("-" a separator). The "Testy" menu is
+// built from the catalogue.
+struct MenuLayout
+{
+    const char *name;
+    const char *caption;
+    QStringList items;
+};
+
+const QList<MenuLayout> &menuLayout()
+{
+    static const QList<MenuLayout> layout = {
+        {"Plik1", "Plik", {"wyniki2", "Filtrujwyniki1", "druk_wyniki2", "usun_wyniki", "-", "Zamknij_MDI2", "Zamknij1"}},
+        {"esty1", "Testy", {"Nowytest1", "Wylosuj"}},
+        {"Sprawdz_sie", "Sprawdź", {"Jakie_miasto"}},
+        {"Opcje1", "Opcje", {"co_wynik_pokaz", "komputer_info", "rozdzielczosc", "-", "reset2"}},
+        {"Ustawienia1", "Ustawienia", {"ustawienia_pr", "Architektura_KS", "czy_dobry_test", "usery"}},
+        {"Pomoc1", "Pomoc", {"Legenda1", "Pomoc3", "-", "OdwiedstronWWW1", "napisz", "Licencja1", "-", "Oprogramie1"}},
+    };
+    return layout;
+}
+
+const QStringList ToolbarLayout = {
+    "n_test", "Wylosuj_test", "-", "wylusuj_miasto", "-", "ToolButton5", "f_wyniki2", "-", "ToolButton7",
+    "ToolButton10", "ust", "-", "usery2", "legenda2", "-", "jaka_r", "-", "reset1", "-", "ToolButton6", "Info2",
+    "pomoc_menu", "pomoc2", "-", "Zamknij_MDI", "-", "zamknij2"};
+
+// What each command state switches off and on, by designer names.
+const QStringList TestModeOff = {"Zamknij1", "zamknij2", "esty1", "n_test", "Nowytest1", "ToolButton5", "wyniki2",
+                                 "Filtrujwyniki1", "f_wyniki2"};
+const QStringList CloseChildCommands = {"Zamknij_MDI", "Zamknij_MDI2"};
+const QStringList ClientLockOff = {"Plik1", "esty1", "Opcje1", "Ustawienia1", "Pomoc1", "Sprawdz_sie", "reset2",
+                                   "Jakie_miasto", "n_test", "Wylosuj_test", "wylusuj_miasto", "ToolButton5",
+                                   "f_wyniki2", "ToolButton7", "ToolButton10", "ust", "usery2", "jaka_r", "reset1",
+                                   "ToolButton6", "Zamknij_MDI", "zamknij2"};
+} // namespace
+
+MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_settings(settings), m_launcher(session, *this)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(Caption);
+    QIcon icon(QStringLiteral(":/img/orbivo.png"));
+    icon.addFile(QStringLiteral(":/img/orbivo_32.png"));
+    setWindowIcon(icon);
+    resize(734, 545);
+
+    mdi = new QMdiArea(this);
+    mdi->setObjectName(QStringLiteral("Panel1"));
+    mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi);
+    if (QFile::exists(QStringLiteral(":/img/tlo.png")))
+        m_background = new QPixmap(QStringLiteral(":/img/tlo.png"));
+    updateBackground();
+
+    buildCommands();
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    pollTimer = new QTimer(this);
+    pollTimer->setObjectName(QStringLiteral("Timer1"));
+    pollTimer->setInterval(1000);
+    connect(pollTimer, &QTimer::timeout, this, &MainWindow::pollTick);
+
+    connect(&m_session, &Session::lockChanged, this, [this](Session::Lock lock) { applyLock(int(lock)); });
+    connect(&m_session, &Session::testTitleChanged, titleLabel, &QLabel::setText);
+
+    m_toolbarTransparent = ProgramDir::exists(QStringLiteral("Skins.dat"));
+    if (m_toolbarTransparent) {
+        m_toolBar1->setAutoFillBackground(false);
+        m_toolBar1->setStyleSheet(QStringLiteral("QToolBar#ToolBar1 { background: transparent; border: 0; }"));
+    } else {
+        m_toolBar1->setAutoFillBackground(true);
+    }
+    m_session.stopSeries();
+    m_session.setDisconnectReason(Session::DisconnectReason::NotConnected);
+    const bool maximised = KonfFile::readAtStartup(&m_settings);
+    setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    m_systemKind = System::systemKind(System::platform());
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_background;
+}
+
+// ---------------------------------------------------------------- building the window
+
+void MainWindow::buildCommands()
+{
+    for (const Command &c : Commands) {
+        const QString item = QString::fromUtf8(c.item ? c.item : c.button);
+        const QString button = QString::fromUtf8(c.button ? c.button : c.item);
+        auto *a = new QAction(commandIcon(button), QString::fromUtf8(c.caption ? c.caption : c.hint), this);
+        a->setObjectName(item);
+        a->setToolTip(QString::fromUtf8(c.hint ? c.hint : c.caption));
+        if (c.run)
+            connect(a, &QAction::triggered, this, c.run);
+        else
+            connect(a, &QAction::triggered, this, [this] { openWizard(true); });
+        addAction(a);
+    }
+    command(QStringLiteral("co_wynik_pokaz"))->setCheckable(true);
+    command(QStringLiteral("druk_wyniki2"))->setEnabled(false);
+    command(QStringLiteral("Zamknij_MDI2"))->setEnabled(false);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    for (const MenuLayout &layout : menuLayout()) {
+        QMenu *m = bar->addMenu(QString::fromUtf8(layout.caption));
+        m->setObjectName(QString::fromUtf8(layout.name));
+        m->menuAction()->setObjectName(m->objectName());
+        for (const QString &item : layout.items) {
+            if (item == Separator)
+                m->addSeparator();
+            else
+                m->addAction(command(item));
+        }
+        if (m->objectName() != QLatin1String("esty1"))
+            continue;
+        // The tests of the catalogue by region, then the all-about series.
+        m->addSeparator();
+        for (const Catalogue::Region &region : Catalogue::regions()) {
+            QMenu *sub = m->addMenu(commandIcon(QStringLiteral("testy")), QString::fromUtf8(region.caption));
+            for (const QString &key : region.keys) {
+                auto *a = sub->addAction(QString::fromUtf8(Catalogue::byKey(key)->item));
+                a->setObjectName(key);
+                connect(a, &QAction::triggered, this, [this, key] { m_launcher.launchByKey(key); });
+            }
+        }
+        m->addSeparator();
+        QMenu *all = m->addMenu(commandIcon(QStringLiteral("wszystko_o")), QStringLiteral("Wszystko o..."));
+        all->setObjectName(QStringLiteral("Wszystkoo1"));
+        for (const SeriesMenuEntry &s : Catalogue::series()) {
+            auto *a = all->addAction(QString::fromUtf8(s.caption));
+            a->setObjectName(QString::fromUtf8(s.key));
+            const int number = s.code - 58;
+            connect(a, &QAction::triggered, this, [this, number] { m_launcher.launchSeries(number); });
+        }
+    }
+}
+
+void MainWindow::buildToolbar()
+{
+    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar1->setMovable(false);
+    m_toolBar1->setIconSize(QSize(24, 24));
+    m_toolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const QString &name : ToolbarLayout) {
+        if (name == Separator) {
+            m_toolBar1->addSeparator();
+            continue;
+        }
+        for (const Command &c : Commands) {
+            if (c.button && name == QLatin1String(c.button)) {
+                QAction *a = command(QString::fromUtf8(c.item ? c.item : c.button));
+                m_toolBar1->addAction(a);
+                m_toolBar1->widgetForAction(a)->setObjectName(name);
+            }
+        }
+    }
+
+    addToolBarBreak();
+    m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
+    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar2->setMovable(false);
+    titleLabel = new QLabel(m_toolBar2);
+    titleLabel->setObjectName(QStringLiteral("Label1"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setTextFormat(Qt::PlainText);
+    QFont f = titleLabel->font();
+    f.setBold(true);
+    f.setPointSize(10);
+    titleLabel->setFont(f);
+    titleLabel->setStyleSheet(QStringLiteral("color: blue;"));
+    titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Tall enough for the font's descenders and the Polish hooks ("ę", "ą").
+    const int height = QFontMetrics(f).height() + 4;
+    titleLabel->setMinimumHeight(height);
+    m_toolBar2->setFixedHeight(height + 2);
+    m_toolBar2->addWidget(titleLabel);
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setStyleSheet(QStringLiteral("QStatusBar { background: white; }"));
+    bar->setSizeGripEnabled(false);
+    const int widths[4] = {130, 350, 130, 90};
+    const QString texts[4] = {Caption, IdlePanelText, QStringLiteral("Tryb: Lokalny"), QStringLiteral("Data: ")};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(texts[i], bar);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        m_panels[i]->setTextFormat(Qt::PlainText);
+        m_panels[i]->setMinimumWidth(widths[i]);
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(m_panels[i], i == 1 ? 1 : 0);
+    }
+}
+
+// ---------------------------------------------------------------- state
+
+QAction *MainWindow::command(const QString &name) const
+{
+    if (QMenu *m = menu(name))
+        return m->menuAction();
+    for (QAction *a : actions()) {
+        if (a->objectName() == name)
+            return a;
+    }
+    if (auto *button = m_toolBar1->findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly))
+        return button->defaultAction();
+    return findChild<QAction *>(name);
+}
+
+QMenu *MainWindow::menu(const QString &name) const
+{
+    return menuBar()->findChild<QMenu *>(name);
+}
+
+void MainWindow::setEnabled(const QStringList &names, bool enabled)
+{
+    for (const QString &n : names) {
+        if (QAction *a = command(n))
+            a->setEnabled(enabled);
+    }
+}
+
+void MainWindow::setPanel(int index, const QString &text)
+{
+    if (index >= 0 && index < 4)
+        m_panels[index]->setText(text);
+}
+
+QString MainWindow::panelText(int index) const
+{
+    return index >= 0 && index < 4 ? m_panels[index]->text() : QString();
+}
+
+void MainWindow::updateBackground()
+{
+    if (m_backgroundShown && m_background && !m_background->isNull())
+        mdi->setBackground(QBrush(m_background->scaled(mdi->size(), Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation)));
+    else
+        mdi->setBackground(QBrush(QColor(128, 128, 128)));
+}
+
+void MainWindow::showBackground(bool shown)
+{
+    m_backgroundShown = shown;
+    updateBackground();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    updateBackground();
+}
+
+QString MainWindow::caption() const
+{
+    QString title = windowTitle();
+    if (const QMdiSubWindow *child = activeChild()) {
+        const QString suffix = QStringLiteral(" - [") + child->windowTitle() + QLatin1Char(']');
+        if (title.endsWith(suffix))
+            title.chop(suffix.size());
+    }
+    return title;
+}
+
+QMdiSubWindow *MainWindow::activeChild() const
+{
+    if (QMdiSubWindow *w = mdi->activeSubWindow())
+        return w;
+    return mdi->currentSubWindow();
+}
+
+bool MainWindow::hasChildWindow() const
+{
+    return !mdi->subWindowList().isEmpty();
+}
+
+QMdiSubWindow *MainWindow::addChild(QWidget *child)
+{
+    QMdiSubWindow *sub = mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    mdi->setActiveSubWindow(sub);
+    return sub;
+}
+
+MapTestWindow *MainWindow::testWindow() const
+{
+    for (QMdiSubWindow *sub : mdi->subWindowList()) {
+        if (auto *w = qobject_cast<MapTestWindow *>(sub->widget()); w && !w->isClosed())
+            return w;
+    }
+    return nullptr;
+}
+
+// The command states: each switches its own commands off and on, as the session's lock says.
+void MainWindow::applyLock(int lock)
+{
+    switch (Session::Lock(lock)) {
+    case Session::Lock::Test:
+        setEnabled(TestModeOff, false);
+        setEnabled(CloseChildCommands, true);
+        showBackground(false);
+        break;
+    case Session::Lock::ClientLock:
+        setEnabled(ClientLockOff, false);
+        setPanel(2, QStringLiteral("Tryb: Klient-Server"));
+        break;
+    case Session::Lock::Idle:
+        setEnabled(CloseChildCommands, false);
+        setEnabled(TestModeOff, true);
+        m_session.setTestTitle(QString());
+        setPanel(1, IdlePanelText);
+        setWindowTitle(Caption);
+        showBackground(true);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool MainWindow::prepareFirstShow()
+{
+    TestWizard *wizard = m_windows.wizard;
+    if (ProgramDir::exists(QStringLiteral("Net_konf.dat"))) {
+        // A classroom client: the login comes first (until it is in place, the program goes on
+        // in local mode).
+        if (wizard)
+            wizard->close();
+        return true;
+    }
+    if (m_settings.opensWizardAtStart() && wizard && wizard->isAvailable()) {
+        wizard->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        wizard->show();
+    } else if (wizard) {
+        wizard->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        wizard->close();
+    }
+    return true;
+}
+
+void MainWindow::refreshDate()
+{
+    setPanel(3, QStringLiteral("Data: [") + System::shortDate() + QLatin1Char(']'));
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshDate();
+}
+
+// ---------------------------------------------------------------- closing
+
+bool MainWindow::canClose()
+{
+    if (m_session.isClient())
+        return false;
+    if (hasChildWindow()) {
+        Msg::warning(QStringLiteral("Orbivo"),
+                     QStringLiteral("Nie można zamknąć teraz programu, ponieważ jesteś obecnie w trybie "
+                                    "rozwiązywania testu lub masz otwarte okno podrzędne.\r\nJeżeli chcesz "
+                                    "zakończyć program: Skończ lub przerwij test i wówczas będzie można wyjść"));
+        showBackground(false);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (canClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::quit()
+{
+    if (canClose())
+        Shell::get().endApplication();
+}
+
+void MainWindow::closeActiveChild()
+{
+    if (QMdiSubWindow *w = activeChild())
+        w->close();
+    setWindowTitle(Caption);
+}
+
+// ---------------------------------------------------------------- commands
+
+void MainWindow::showResults()
+{
+    if (!ProgramDir::exists(ResultsFileName)) {
+        Msg::info(QStringLiteral("Orbivo"),
+                  QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
+        return;
+    }
+    notYetAvailable();
+}
+
+void MainWindow::filterResults()
+{
+    notYetAvailable();
+}
+
+void MainWindow::printResults()
+{
+}
+
+void MainWindow::deleteResults()
+{
+    const QString caption = QStringLiteral("Orbivo");
+    if (!ProgramDir::exists(ResultsFileName)) {
+        Msg::info(caption, QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
+        return;
+    }
+    if (!Msg::yesNo(caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?")))
+        return;
+    if (QFile::remove(ProgramDir::file(ResultsFileName)))
+        Msg::info(caption, QStringLiteral("Plik z wynikami został usunięty z powodzeniem"));
+    else
+        Msg::error(caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFileName);
+}
+
+void MainWindow::openWizard(bool asked)
+{
+    TestWizard *wizard = m_windows.wizard;
+    if (!wizard || !wizard->isAvailable()) {
+        // Only the pupil's own command says so; the automatic opening after a test stays silent.
+        if (asked)
+            notYetAvailable();
+        return;
+    }
+    GrowIn::run(wizard, QSize(TestWizard::DesignedWidth, TestWizard::DesignedHeight), 40);
+    setEnabled({QStringLiteral("esty1"), QStringLiteral("n_test"), QStringLiteral("Nowytest1")}, false);
+}
+
+void MainWindow::drawTest()
+{
+    notYetAvailable();
+}
+
+void MainWindow::guessPlace()
+{
+    notYetAvailable();
+}
+
+void MainWindow::toggleLiveScore()
+{
+    const bool on = !m_session.liveScore();
+    m_session.setLiveScore(on);
+    const QString text = on ? QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: TAK")
+                            : QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: NIE");
+    QAction *a = command(QStringLiteral("co_wynik_pokaz"));
+    a->setChecked(on);
+    a->setText(text);
+    a->setToolTip(text);
+}
+
+void MainWindow::openCompanion(const QString &file, const QString &missingText, bool program)
+{
+    if (!ProgramDir::exists(file)) {
+        Msg::plain(missingText);
+        return;
+    }
+    if (program)
+        Shell::get().startProgram(ProgramDir::file(file));
+    else
+        Shell::get().open(ProgramDir::file(file));
+}
+
+void MainWindow::openHardlook()
+{
+    openCompanion(Shell::executableName(QStringLiteral("Hardlook")),
+                  QStringLiteral("BŁĄD: Nie mogę odszukać programu Hardlook.exe na Twoin dysku"), true);
+}
+
+void MainWindow::openHelp()
+{
+    openCompanion(QStringLiteral("Pocz.chm"),
+                  QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), false);
+}
+
+void MainWindow::openLicence()
+{
+    openCompanion(QStringLiteral("CZYTAJTO.txt"), QStringLiteral("Brak pliku Licencji na Twoim dysku"), false);
+}
+
+void MainWindow::visitWebPage()
+{
+    Shell::get().open(WebPage);
+}
+
+void MainWindow::screenResolution()
+{
+    notYetAvailable();
+}
+
+void MainWindow::restart()
+{
+    if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
+        return;
+    const QString exe = Shell::executableName(QStringLiteral("Orbivo"));
+    if (!ProgramDir::exists(exe)) {
+        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
+        return;
+    }
+    Shell::get().startProgram(ProgramDir::file(exe));
+    Shell::get().endApplication();
+}
+
+void MainWindow::openSettings()
+{
+    if (m_windows.settings)
+        m_windows.settings->exec();
+}
+
+void MainWindow::clientServerSettings()
+{
+    notYetAvailable();
+}
+
+void MainWindow::checkTestFiles()
+{
+    notYetAvailable();
+}
+
+void MainWindow::openUsers()
+{
+    UsersDialog users(m_settings, this);
+    users.exec();
+}
+
+void MainWindow::showLegend()
+{
+    notYetAvailable();
+}
+
+void MainWindow::writeToAuthor()
+{
+    notYetAvailable();
+}
+
+void MainWindow::about()
+{
+    notYetAvailable();
+}
+
+void MainWindow::pollTick()
+{
+    pollTimer->stop();
+    // The server poll reads at most one line per tick; nothing to read without a connection.
+    if (m_session.connected())
+        pollTimer->start();
+}
+
+QString MainWindow::localAddress() const
+{
+    return System::localIPv4();
+}
+
+// ---------------------------------------------------------------- tests
+
+void MainWindow::beginLaunch(const QString &panelText, const QString &caption)
+{
+    System::busyCursor();
+    setPanel(1, panelText);
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+    m_session.setLock(Session::Lock::Test);
+    if (m_windows.loading)
+        m_windows.loading->showCentred();
+}
+
+void MainWindow::abandonLaunch(bool toIdle)
+{
+    if (m_windows.loading)
+        m_windows.loading->close();
+    if (toIdle)
+        m_session.setLock(Session::Lock::Idle);
+}
+
+void MainWindow::resumeServerPoll()
+{
+    pollTimer->start();
+}
+
+void MainWindow::openTestWindow(const TestFileSet &files)
+{
+    auto *w = new MapTestWindow(files, m_session, m_settings, this);
+    // The result window opens once the test window's own handler has returned.
+    connect(w, &MapTestWindow::finished, w, [this, w](const Outcome &outcome) { showOutcome(w, outcome); },
+            Qt::QueuedConnection);
+    connect(w, &MapTestWindow::loadingShown, this, [this](const QString &action) {
+        if (!m_windows.loading)
+            return;
+        m_windows.loading->showCentred();
+        if (!action.isEmpty())
+            m_windows.loading->setAction(action);
+    });
+    connect(w, &MapTestWindow::loadingHidden, this, [this] {
+        if (m_windows.loading)
+            m_windows.loading->close();
+    });
+    connect(w, &MapTestWindow::seriesStepShown, this, [this](int series, int step) {
+        if (const Series::Step *s = Series::step(series, step)) {
+            setPanel(1, QString::fromUtf8(s->status));
+            setWindowTitle(QString::fromUtf8(s->caption));
+        }
+    });
+    connect(w, &MapTestWindow::activated, this, [this] {
+        if (m_session.isClient())
+            command(QStringLiteral("Zamknij_MDI"))->setEnabled(false);
+    });
+    connect(w, &MapTestWindow::closed, this, [this, w](bool clientFashion) { testWindowClosed(w, clientFashion); });
+    connect(w, &MapTestWindow::helpRequested, this, &MainWindow::openHelp);
+    connect(w, &MapTestWindow::legendRequested, this, &MainWindow::showLegend);
+    connect(w, &MapTestWindow::filterRequested, this, &MainWindow::filterResults);
+    connect(w, &MapTestWindow::otherTestRequested, this, [this] { openWizard(false); });
+    addChild(w);
+}
+
+void MainWindow::testWindowClosed(MapTestWindow *window, bool clientFashion)
+{
+    if (!clientFashion) {
+        setWindowTitle(Caption);
+        if (m_settings.opensWizardAtStart())
+            openWizard(false);
+        m_session.setLock(Session::Lock::Idle);
+        return;
+    }
+    m_session.setLock(Session::Lock::ClientLock);
+    bool otherChild = false;
+    for (QMdiSubWindow *sub : mdi->subWindowList())
+        otherChild = otherChild || (sub->widget() != window && sub->isVisible());
+    if (!otherChild)
+        showBackground(true);
+    System::defaultCursor();
+    m_session.setTestTitle(QString());
+}
+
+void MainWindow::showOutcome(MapTestWindow *window, const Outcome &outcome)
+{
+    ResultDialog *dialog = m_windows.result;
+    if (!dialog)
+        return;
+    QPointer<MapTestWindow> test(window);
+    const ResultDialog::Ending ending = dialog->showOutcome(outcome);
+    if (!test || test->isClosed())
+        return;
+    if (ending == ResultDialog::Ending::SentToServer) {
+        // A classroom client's test window closes once its result went to the server.
+        test->setCloseRule(MapTestWindow::CloseRule::AfterResultSent);
+        if (QWidget *sub = test->parentWidget())
+            sub->close();
+        setWindowTitle(Caption);
+        showBackground(true);
+    } else {
+        test->setCloseRule(MapTestWindow::CloseRule::Normal);
+        if (ending != ResultDialog::Ending::Closed && dialog->closesTest())
+            closeActiveChild();
+    }
+    // Closing the result window makes the test window the active one again.
+    if (test && !test->isClosed())
+        test->activate();
+}

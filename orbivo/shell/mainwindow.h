@@ -1,0 +1,149 @@
+#pragma once
+// The main window of Orbivo: the MDI frame the test windows open in, the menus and the toolbar
+// of the program's commands, the title of the test in progress and the status panels. Its
+// command states follow the session's lock. It launches tests (through the TestLauncher) and
+// opens the result window with the Outcome a test window finishes with.
+
+#include "testlauncher.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class LoadingWindow;
+class MapTestWindow;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class ResultDialog;
+class Session;
+class Settings;
+class SettingsDialog;
+class TestWizard;
+struct Outcome;
+
+class MainWindow : public QMainWindow, private LaunchHost
+{
+    Q_OBJECT
+public:
+    static const QString Caption;       // "Orbivo v2.4 [Klient]"
+    static const QString IdlePanelText; // "Test: Oczekiwanie..."
+
+    // The other permanent windows the main window shows.
+    struct Windows
+    {
+        LoadingWindow *loading = nullptr;
+        TestWizard *wizard = nullptr;
+        SettingsDialog *settings = nullptr;
+        ResultDialog *result = nullptr;
+    };
+
+    // Reads konf.dat into the settings and classifies the system.
+    MainWindow(Session &session, Settings &settings, QWidget *parent = nullptr);
+    ~MainWindow() override;
+    void setWindows(const Windows &windows) { m_windows = windows; }
+
+    Session &session() const { return m_session; }
+    Settings &settings() const { return m_settings; }
+    TestLauncher &launcher() { return m_launcher; }
+    int systemKind() const { return m_systemKind; }
+
+    QLabel *titleLabel = nullptr; // Label1: title of the test in progress
+    QTimer *pollTimer = nullptr;  // Timer1: server poll, 1000 ms
+    QMdiArea *mdi = nullptr;      // Panel1: the area the child windows open in
+
+    // --- status bar ---
+    void setPanel(int index, const QString &text);
+    QString panelText(int index) const;
+
+    // The caption as set, without the " - [child]" a maximised child window adds to it.
+    QString caption() const;
+
+    // A command by the designer name of its menu item or toolbar button, or a menu by its name.
+    QAction *command(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+    bool backgroundShown() const { return m_backgroundShown; }
+    void showBackground(bool shown);
+    bool toolbarTransparent() const { return m_toolbarTransparent; }
+    // The child window that is current in the MDI area, if any.
+    QMdiSubWindow *activeChild() const;
+    bool hasChildWindow() const;
+    // Adds a window as a child of the main window and shows it maximised.
+    QMdiSubWindow *addChild(QWidget *child);
+
+    // --- start-up ---
+    // Runs before the window is first shown; false when the program must end.
+    bool prepareFirstShow();
+    // Shows today's date in the status bar (on every activation).
+    void refreshDate();
+
+    // --- commands ---
+    void closeActiveChild();
+    void quit();
+    bool canClose(); // the close rules
+    void showResults();
+    void filterResults();
+    void printResults();
+    void deleteResults();
+    // The wizard; only the pupil's own command says that it is not there yet.
+    void openWizard(bool asked = true);
+    void drawTest();
+    void guessPlace();
+    void toggleLiveScore();
+    void openHardlook();
+    void screenResolution();
+    void restart();
+    void openSettings();
+    void clientServerSettings();
+    void checkTestFiles();
+    void openUsers();
+    void showLegend();
+    void openHelp();
+    void visitWebPage();
+    void writeToAuthor();
+    void openLicence();
+    void about();
+    void pollTick();
+    QString localAddress() const;
+
+    // The test window open in the main window, if any.
+    MapTestWindow *testWindow() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // LaunchHost
+    void beginLaunch(const QString &panelText, const QString &caption) override;
+    void openTestWindow(const TestFileSet &files) override;
+    void abandonLaunch(bool toIdle) override;
+    void resumeServerPoll() override;
+
+    void buildCommands();
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void applyLock(int lock);
+    void setEnabled(const QStringList &names, bool enabled);
+    void openCompanion(const QString &file, const QString &missingText, bool program);
+    void updateBackground();
+    void testWindowClosed(MapTestWindow *window, bool clientFashion);
+    void showOutcome(MapTestWindow *window, const Outcome &outcome);
+
+    Session &m_session;
+    Settings &m_settings;
+    TestLauncher m_launcher;
+    Windows m_windows;
+    QToolBar *m_toolBar1 = nullptr;
+    QToolBar *m_toolBar2 = nullptr;
+    QLabel *m_panels[4] = {};
+    bool m_backgroundShown = true;
+    bool m_toolbarTransparent = false;
+    int m_systemKind = 2;
+    QPixmap *m_background = nullptr;
+};

@@ -1,0 +1,118 @@
+#include "testlauncher.h"
+
+#include "platform/dialogs.h"
+#include "platform/programdir.h"
+#include "platform/system.h"
+#include "quiz/series.h"
+#include "session/session.h"
+
+void TestLauncher::launch(const TestEntry &entry)
+{
+    m_session.stopSeries();
+    m_session.setTestTitle(entry.titleText());
+    m_host.beginLaunch(QString::fromUtf8(entry.panelText), QString());
+    const TestFileSet files = entry.files();
+    const QString names[3] = {files.config, files.description, files.picture};
+    for (int i = 0; i < 3; ++i) {
+        if (!ProgramDir::exists(names[i])) {
+            fail(entry, i);
+            return;
+        }
+    }
+    m_host.openTestWindow(files);
+}
+
+bool TestLauncher::launchByKey(const QString &key)
+{
+    const TestEntry *e = Catalogue::byKey(key);
+    if (!e)
+        return false;
+    launch(*e);
+    return true;
+}
+
+bool TestLauncher::launchByCode(int code)
+{
+    if (const TestEntry *e = Catalogue::byCode(code)) {
+        launch(*e);
+        return true;
+    }
+    if (const SeriesMenuEntry *s = Catalogue::seriesByCode(code)) {
+        launchSeries(s->code - 58);
+        return true;
+    }
+    return false;
+}
+
+bool TestLauncher::launchByTitle(const QString &title)
+{
+    const TestEntry *e = Catalogue::byTitle(title);
+    if (!e)
+        return false;
+    launch(*e);
+    return true;
+}
+
+bool TestLauncher::seriesFilesPresent(int number)
+{
+    return Series::missingFiles(number).isEmpty();
+}
+
+void TestLauncher::launchSeries(int number)
+{
+    const Series::Row *row = Series::row(number);
+    if (!row)
+        return;
+    if (!seriesFilesPresent(number)) {
+        Msg::warning(QStringLiteral("Orbivo-Brak plików..."),
+                     QStringLiteral("Nie możesz rozwiązać tego tesu ponieważ brakuje plków "
+                                    "konfiguracyjnych tego tesu na Twoim dysku"));
+        return;
+    }
+    m_session.startSeries(number, row->total);
+    const Series::Step *first = Series::step(number, 1);
+    m_session.setTestTitle(QString::fromUtf8(first->title));
+    m_host.beginLaunch(QString::fromUtf8(first->status), QString::fromUtf8(first->caption));
+    m_host.openTestWindow(first->test().files());
+}
+
+QString TestLauncher::missingFileReport() const
+{
+    return QStringLiteral("9Uzytkownik") + m_session.pupilName() + QLatin1Char(' ') + m_session.testTitle()
+           + QStringLiteral(" brakuje pliku konfiguracyjnego");
+}
+
+// What a launch does when a file of its test is missing depends on the entry's failure group
+// and on the mode: R marks the disconnect reason, C and S report to the classroom server.
+void TestLauncher::fail(const TestEntry &entry, int missingFile)
+{
+    static const char *const texts[3] = {
+        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego",
+        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia opisu",
+        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu",
+    };
+    const auto showMessage = [missingFile] {
+        Msg::info(QStringLiteral("Orbivo: Brak pliku"), QString::fromUtf8(texts[missingFile]));
+    };
+    const bool client = m_session.isClient();
+    System::defaultCursor();
+    if (client && entry.group == 'S') {
+        if (m_session.connected())
+            m_session.setDisconnectReason(Session::DisconnectReason::MissingFile);
+        m_session.sendToServer(missingFileReport());
+        m_host.abandonLaunch(false);
+        m_host.resumeServerPoll();
+        return;
+    }
+    if (client && entry.group == 'C' && missingFile == 0) {
+        showMessage();
+        m_session.sendToServer(missingFileReport());
+        m_host.abandonLaunch(false);
+        m_host.resumeServerPoll();
+        return;
+    }
+    if (entry.group == 'R')
+        m_session.setDisconnectReason(Session::DisconnectReason::MissingFile);
+    showMessage();
+    m_host.abandonLaunch(true);
+}

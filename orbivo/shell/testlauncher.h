@@ -1,0 +1,50 @@
+#pragma once
+// Launching a map test or an all-about series: by catalogue key, by the server's test code, by
+// title. Widget-free: the launcher decides, checks the files and reports; the windows it needs
+// are reached through a LaunchHost (the main window; a recording one in tests).
+
+#include "quiz/catalogue.h"
+
+class Session;
+
+class LaunchHost
+{
+public:
+    virtual ~LaunchHost() = default;
+    // The launch begins (the session holds the test's title): busy cursor, the status panel
+    // text, the main window in test mode, the loading window shown. An empty caption keeps the
+    // main window's caption.
+    virtual void beginLaunch(const QString &panelText, const QString &caption) = 0;
+    // Every file is there: the test window opens on these files.
+    virtual void openTestWindow(const TestFileSet &files) = 0;
+    // The launch stops: loading window closed; back to the idle state when toIdle is set.
+    virtual void abandonLaunch(bool toIdle) = 0;
+    // The classroom client waits for the server's next order.
+    virtual void resumeServerPoll() = 0;
+};
+
+class TestLauncher
+{
+public:
+    TestLauncher(Session &session, LaunchHost &host) : m_session(session), m_host(host) {}
+
+    // The launch of one catalogue entry (what its menu item does).
+    void launch(const TestEntry &entry);
+    bool launchByKey(const QString &key);
+    // A server test code 10..65 (the series included); false for any other code.
+    bool launchByCode(int code);
+    bool launchByTitle(const QString &title);
+    // All-about series 1..7; refused with a warning when a file of the series is missing.
+    void launchSeries(int number);
+
+    // True when every file of the series is in the program folder.
+    static bool seriesFilesPresent(int number);
+    // The "9" line that tells the server a file of the test in progress is missing.
+    QString missingFileReport() const;
+
+private:
+    void fail(const TestEntry &entry, int missingFile);
+
+    Session &m_session;
+    LaunchHost &m_host;
+};

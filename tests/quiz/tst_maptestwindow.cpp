@@ -1,0 +1,540 @@
+#include "doubles.h"
+#include "testrun.h"
+
+#include "platform/programdir.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/loadingwindow.h"
+#include "results/resultdialog.h"
+#include "settings/settingsdialog.h"
+#include "settings/usersdialog.h"
+#include "settings/settings.h"
+#include "session/session.h"
+#include "quiz/maptestwindow.h"
+#include "quiz/markerwidgets.h"
+#include "quiz/maptestwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+const QString Title = QStringLiteral("Test: Polska - Największe miasta");
+const QStringList FiveConfig = {"5", "x", "10", "20", "200", "20", "10", "120", "200", "120", "100", "170"};
+// Line order differs from marker order: the code decides where a name belongs.
+const QStringList FiveNames = {"Warszawa11", "Łódź13", "Kraków12", "Wrocław14", "Poznań 15"};
+// Marker k expects:
+const QStringList Expected = {"", "Warszawa", "Kraków", "Łódź", "Wrocław", "Poznań "};
+
+QColor background(const QWidget *w)
+{
+    return w->palette().color(QPalette::Window);
+}
+
+bool lowered(const QLabel *l)
+{
+    return l->frameShape() == QFrame::Panel && l->frameShadow() == QFrame::Sunken;
+}
+
+using Result = ShownResult;
+
+// The program with the test "Polska - Największe miasta" launched from the catalogue.
+struct Launched
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    QPointer<MapTestWindow> w;
+
+    Launched(const QStringList &config = FiveConfig, const QStringList &names = FiveNames,
+             const QSize &picture = QSize(400, 300))
+    {
+        env.writeLines("PM.dat", config);
+        env.writeLines("PM_o.dat", names);
+        QImage map(picture, QImage::Format_RGB32);
+        map.fill(QColor(90, 160, 90));
+        map.save(env.path("Polska_miasta.jpg"), "JPEG");
+        settings().wizardAtStart = 0;
+        settings().nameRemoval = 1;
+        mainWindow()->show();
+        mainWindow()->launcher().launchByKey("miasta_polski");
+        const auto children = mainWindow()->mdi->subWindowList();
+        if (!children.isEmpty())
+            w = qobject_cast<MapTestWindow *>(children.first()->widget());
+    }
+
+    // The one-second load, without waiting for it.
+    void load() { w->loadTick(); }
+
+    // Index of the slot that shows a name.
+    int slotOf(const QString &name) const
+    {
+        for (int k = 1; k <= MapTestWindow::Slots; ++k)
+            if (w->nameSlots[k]->isVisible() && w->nameSlots[k]->text() == name)
+                return k;
+        return 0;
+    }
+
+    // Runs an action that may show the result window modally; records what the window holds
+    // once it is shown, then closes it.
+    Result result(const std::function<void()> &action, const std::function<void()> &whileShown = {})
+    {
+        return watchResult(action, whileShown);
+    }
+
+    // Lets the closed windows go, as the event loop would.
+    static void settle() { settleWindows(); }
+
+    // The main window is back in its idle state with no test window and no loading window.
+    static bool idle() { return mainWindowIdle(); }
+};
+
+} // namespace
+
+class TestTestWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowAsDesigned();
+    void loadLaysOutMarkersAndShufflesNames();
+    void oneMarkerTest();
+    void reloadStartsAfresh();
+    void dropsUndoAndAutomaticFinish();
+    void withoutNameRemovalTheCounterOnlyRunsDown();
+    void dropsRefusedWhileTheResultIsShown();
+    void valueDisplay();
+    void resultCommandJudgesAgain();
+    void gradeIconOnlyWhenTheFileExists();
+    void closedFromTheResultWindow();
+    void badTestFilesLeaveTheProgramIdle_data();
+    void badTestFilesLeaveTheProgramIdle();
+    void keys();
+    void clientModeClosing();
+};
+
+void TestTestWindow::windowAsDesigned()
+{
+    Launched t;
+    QVERIFY(t.w);
+    QCOMPARE(t.w->windowTitle(), QStringLiteral("Test geograficzny"));
+    QVERIFY(t.w->loadTimer->isActive());
+    QCOMPARE(t.w->loadTimer->interval(), 1000);
+    QVERIFY(t.w->loadTimer->isSingleShot());
+    QVERIFY(!t.w->clock->isActive());
+
+    QStringList tools;
+    for (QAction *a : t.w->toolBar->actions())
+        tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + ":" + a->toolTip());
+    QCOMPARE(tools.join(' '), QStringLiteral("| wynik_button:Wynik testu | inny_T_button:Załaduj inny test "
+                                             "ten_sam_test_button:Załaduj ten sam test | "
+                                             "ToolButton6:Cofnij ostatnie posunięcie | Zamknij_button:Przerwij test"));
+    QVERIFY(!t.w->undoAction->isEnabled());
+
+    QStringList menu;
+    for (QAction *a : t.w->popupMenu->actions())
+        menu << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(menu, (QStringList{"Wynik testu  [F4]", "|", "Załaduj inny test  [F3]", "Zładuj ponownie ten test", "|",
+                                "Cofnij wybór", "|", "Legenda  [F2]", "|", "Przerwij test  [F5]"}));
+    QVERIFY(!t.w->undoItem->isEnabled());
+
+    QCOMPARE(t.w->namesLabel->text(), QStringLiteral("Dostępne nazwy"));
+    QCOMPARE(t.w->resultButton->text(), QStringLiteral("Wynik testu"));
+    QCOMPARE(t.w->resultButton->toolTip(), QStringLiteral("Wynik Twojego testu"));
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Wybrano:?"));
+    QCOMPARE(t.w->hint->size(), QSize(480, 25));
+    for (int k = 1; k <= MapTestWindow::Slots; ++k) {
+        QCOMPARE(t.w->nameSlots[k]->geometry(), QRect(4, 16 + 24 * (k - 1), 136, 21));
+        QVERIFY(t.w->nameSlots[k]->isReadOnly());
+        QCOMPARE(t.w->nameSlots[k]->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(t.w->markers[k]->isHidden());
+        QCOMPARE(t.w->markers[k]->size(), QSize(129, 25));
+        QCOMPARE(t.w->markers[k]->parentWidget(), t.w->mapScroll->widget()); // markers scroll with the map
+    }
+    // The names column takes the last 150 pixels of the main window's client area, whatever
+    // the size of the main window.
+    QCOMPARE(t.w->mapPanel->width(), mainWindow()->mdi->viewport()->width() - 150);
+    QCOMPARE(t.w->namesPanel->geometry().right(), mainWindow()->mdi->viewport()->width() - 1);
+}
+
+void TestTestWindow::loadLaysOutMarkersAndShufflesNames()
+{
+    Launched t;
+    t.load();
+    QVERIFY(t.w);
+    const int x[] = {0, 10, 200, 10, 200, 100};
+    const int y[] = {0, 20, 20, 120, 120, 170};
+    for (int k = 1; k <= 5; ++k) {
+        QVERIFY(t.w->markers[k]->isVisible());
+        QCOMPARE(t.w->markers[k]->pos(), QPoint(x[k], y[k]));
+        QCOMPARE(t.w->markers[k]->text(), QString());
+        QCOMPARE(background(t.w->markers[k]), QColor(0, 0, 255));
+        QVERIFY(!lowered(t.w->markers[k]));
+        QVERIFY(t.w->nameSlots[k]->isVisible());
+    }
+    for (int k = 6; k <= MapTestWindow::Slots; ++k) {
+        QVERIFY(t.w->markers[k]->isHidden());
+        QVERIFY(t.w->nameSlots[k]->isHidden());
+    }
+    QStringList shown;
+    for (int k = 1; k <= 5; ++k)
+        shown << t.w->nameSlots[k]->text();
+    QCOMPARE(t.w->round().names(), (QStringList{"Warszawa", "Łódź", "Kraków", "Wrocław", "Poznań "}));
+    QCOMPARE(shown, t.w->round().shuffled());
+    shown.sort();
+    QStringList names = t.w->round().names();
+    names.sort();
+    QCOMPARE(shown, names);
+
+    QCOMPARE(t.w->mapScroll->widget()->size(), QSize(400, 300)); // the whole map scrolls at natural size
+    QCOMPARE(t.w->mapImage->pixmap().size(), QSize(400, 300));
+    QVERIFY(!loadingWindow()->isVisible());
+    QCOMPARE(loadingWindow()->actionLabel->text(), QStringLiteral("Akcja: Ustawianie okien"));
+    QVERIFY(t.w->clock->isActive());
+    QVERIFY(t.w->resultButton->isEnabled());
+    QCOMPARE(t.w->round().data().remainingDrops, 5);
+    QCOMPARE(t.w->elapsed(), 0);
+    // The hint panel's right edge sits at the scroll box's right edge.
+    QCOMPARE(t.w->hint->x() + t.w->hint->width(), t.w->mapScroll->width());
+}
+
+void TestTestWindow::oneMarkerTest()
+{
+    Launched t({"1", "x", "5", "5"}, {"Hel11"});
+    t.load();
+    QCOMPARE(t.w->round().shuffled(), QStringList{"Hel"});
+    QCOMPARE(t.w->nameSlots[1]->text(), QStringLiteral("Hel"));
+    QVERIFY(t.w->nameSlots[2]->isHidden());
+}
+
+void TestTestWindow::reloadStartsAfresh()
+{
+    Launched t;
+    t.load();
+    t.w->dropName(3, 1);
+    const Result r = t.result([&] { t.w->showResult(); });
+    QVERIFY(r.shown);
+    t.w->setFinished(true);
+    t.w->reloadTest();
+    QVERIFY(!t.w->round().finished());
+    QCOMPARE(t.w->round().names().size(), 5);
+    QCOMPARE(t.w->round().shuffled().size(), 5);
+    for (int k = 1; k <= 5; ++k) {
+        QCOMPARE(background(t.w->markers[k]), QColor(0, 0, 255));
+        QCOMPARE(t.w->markers[k]->text(), QString());
+        QVERIFY(!t.w->nameSlots[k]->text().isEmpty());
+    }
+    QVERIFY(t.w->resultButton->isEnabled());
+    QCOMPARE(t.w->round().data().remainingDrops, 5);
+}
+
+void TestTestWindow::dropsUndoAndAutomaticFinish()
+{
+    Launched t;
+    t.env.touch("drop.wav");
+    settings().dropSound = t.env.path("drop.wav");
+    t.load();
+    MapTestWindow *w = t.w;
+
+    const int warszawa = t.slotOf("Warszawa");
+    w->pickName(warszawa);
+    QCOMPARE(w->hint->text(), QStringLiteral("Wybrano: Warszawa"));
+
+    w->dropName(1, warszawa);
+    QCOMPARE(w->hint->text(), QStringLiteral("Wybrano:?"));
+    QCOMPARE(w->markers[1]->text(), QStringLiteral("Warszawa"));
+    QCOMPARE(background(w->markers[1]), QColor(255, 255, 255));
+    QVERIFY(lowered(w->markers[1]));
+    QCOMPARE(w->nameSlots[warszawa]->text(), QString()); // removed, the slot stays visible
+    QVERIFY(w->nameSlots[warszawa]->isVisible());
+    QVERIFY(w->undoAction->isEnabled());
+    QVERIFY(w->undoItem->isEnabled());
+    QCOMPARE(t.env.sound.played, QStringList{t.env.path("drop.wav")});
+    QCOMPARE(w->round().data().remainingDrops, 4);
+
+    // Dropping another name on a filled marker and undoing restores the first name.
+    const int lodz = t.slotOf("Łódź");
+    w->dropName(1, lodz);
+    QCOMPARE(w->markers[1]->text(), QStringLiteral("Łódź"));
+    QCOMPARE(w->round().data().remainingDrops, 3);
+    w->undo();
+    QCOMPARE(w->markers[1]->text(), QStringLiteral("Warszawa"));
+    QCOMPARE(background(w->markers[1]), QColor(255, 255, 255));
+    QVERIFY(lowered(w->markers[1]));
+    QCOMPARE(w->nameSlots[lodz]->text(), QStringLiteral("Łódź")); // the name is back in its slot
+    QCOMPARE(w->round().data().remainingDrops, 4);
+    QVERIFY(!w->undoAction->isEnabled());
+    QVERIFY(!w->undoItem->isEnabled());
+
+    // Only one step can be undone.
+    t.env.dialogs.clear();
+    w->undo();
+    QCOMPARE(t.env.dialogs.texts(), QStringList{"Operacja: Cofnij zaznaczenie, obecnie nie jest dostępna"});
+    QCOMPARE(w->markers[1]->text(), QStringLiteral("Warszawa"));
+
+    // A drop on an empty marker, undone, leaves it blue and empty.
+    w->dropName(2, lodz);
+    w->undo();
+    QCOMPARE(w->markers[2]->text(), QString());
+    QCOMPARE(background(w->markers[2]), QColor(0, 0, 255));
+    QVERIFY(!lowered(w->markers[2]));
+
+    // Kraków right, Łódź and Wrocław swapped; the fifth drop finishes the test by itself.
+    w->dropName(2, t.slotOf("Kraków"));
+    w->dropName(3, t.slotOf("Wrocław"));
+    w->dropName(4, lodz);
+    QCOMPARE(w->round().data().remainingDrops, 1);
+    for (int i = 0; i < 135; ++i)
+        w->clockTick();
+    const int poznan = t.slotOf("Poznań ");
+    const Result r = t.result([&] { w->dropName(5, poznan); });
+    QVERIFY(r.shown);
+    QCOMPARE(r.time, QStringLiteral("2 min 15 sek"));
+    QCOMPARE(r.good, QStringLiteral("3"));
+    QCOMPARE(r.bad, QStringLiteral("2"));
+    QCOMPARE(r.tasks, QStringLiteral("5"));
+    QCOMPARE(r.grade, QStringLiteral("Dostateczny(3)"));
+    QCOMPARE(w->round().data().remainingDrops, 1); // the finishing drop leaves the counter alone
+    const QColor judged[] = {{}, Qt::green, Qt::green, Qt::red, Qt::red, Qt::green};
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(background(w->markers[k]), judged[k]);
+    QVERIFY(!w->clock->isActive());
+    QVERIFY(!w->resultButton->isEnabled());
+    QVERIFY(!w->resultItem->isEnabled());
+}
+
+void TestTestWindow::withoutNameRemovalTheCounterOnlyRunsDown()
+{
+    Launched t;
+    settings().nameRemoval = 0;
+    t.load();
+    for (int k = 1; k <= 5; ++k) {
+        const Result r = t.result([&] { t.w->dropName(k, t.slotOf(Expected[k])); });
+        QVERIFY(!r.shown);
+    }
+    QCOMPARE(t.w->round().data().remainingDrops, 0);
+    QVERIFY(!t.w->nameSlots[t.slotOf("Warszawa")]->text().isEmpty()); // names stay in their slots
+    const Result r = t.result([&] { t.w->showResult(); });
+    QCOMPARE(r.good, QStringLiteral("5"));
+    QCOMPARE(r.grade, QStringLiteral("Bardzo dobry (5)"));
+}
+
+void TestTestWindow::dropsRefusedWhileTheResultIsShown()
+{
+    Launched t;
+    t.load();
+    t.w->setFinished(true);
+    t.w->dropName(1, 1);
+    QCOMPARE(t.w->hint->text(), QStringLiteral("TEST ZAKOŃCZONY"));
+    QCOMPARE(t.w->markers[1]->text(), QString());
+    QCOMPARE(background(t.w->markers[1]), QColor(0, 0, 255));
+    QCOMPARE(t.w->round().data().remainingDrops, 5);
+    QVERIFY(!t.w->nameSlots[1]->text().isEmpty());
+}
+
+void TestTestWindow::valueDisplay()
+{
+    Launched t;
+    t.load();
+    t.w->showMarkerValue(2);
+    t.w->dropName(3, t.slotOf("Łódź"));
+    t.w->showMarkerValue(3);
+    QCOMPARE(t.env.dialogs.texts(),
+             (QStringList{Title + "\r\nWartość pola: NIE ZAZNACZONO JESZCZE WARTOśCI", Title + "\r\nWartość pola: ŁóDź"}));
+}
+
+void TestTestWindow::resultCommandJudgesAgain()
+{
+    Launched t;
+    t.load();
+    const Result first = t.result([&] { t.w->showResult(); });
+    QVERIFY(first.shown);
+    QCOMPARE(first.good, QStringLiteral("0"));
+    QCOMPARE(first.grade, QStringLiteral("Niedostateczny (1)"));
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(background(t.w->markers[k]), QColor(255, 0, 0));
+    // After the result window, drops count again; the tool button and F4 judge again.
+    QVERIFY(!t.w->round().finished());
+    QCOMPARE(t.w->closeRule(), MapTestWindow::CloseRule::Normal);
+    QVERIFY(!t.w->resultButton->isEnabled());
+    QVERIFY(t.w->resultAction->isEnabled());
+    t.w->dropName(1, t.slotOf("Warszawa"));
+    const Result again = t.result([&] { t.w->resultAction->trigger(); });
+    QCOMPARE(again.good, QStringLiteral("1"));
+    QCOMPARE(background(t.w->markers[1]), QColor(0, 255, 0));
+}
+
+void TestTestWindow::gradeIconOnlyWhenTheFileExists()
+{
+    Launched t;
+    t.load();
+    resultDialog()->gradeImage->clear();
+    QVERIFY(!t.result([&] { t.w->showResult(); }).icon); // ndst.ico missing: no picture
+    QVERIFY(t.env.copyShipped("ndst.ico"));
+    QVERIFY(t.result([&] { t.w->showResult(); }).icon);
+}
+
+void TestTestWindow::closedFromTheResultWindow()
+{
+    // The result window's cancel (and save) close the test window from inside the result window.
+    Launched t;
+    t.load();
+    const Result r = t.result([&] { t.w->showResult(); }, [] {
+        QVERIFY(resultDialog()->closeTestCheck->isChecked());
+        resultDialog()->cancel();
+    });
+    QVERIFY(r.shown);
+    QVERIFY(Launched::idle());
+    QVERIFY(!t.w);
+}
+
+void TestTestWindow::badTestFilesLeaveTheProgramIdle_data()
+{
+    QTest::addColumn<QStringList>("config");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("remove");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    const QString missing = QStringLiteral("Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego: ");
+    const QString damaged = QStringLiteral("Nie można załadować tego testu ponieważ plik ");
+    const QString bad = QStringLiteral("Orbivo: Błędny plik testu");
+    QTest::newRow("configuration gone") << FiveConfig << FiveNames << "PM.dat" << "Orbivo: Brak pliku" << missing + "PM.dat";
+    QTest::newRow("description gone") << FiveConfig << FiveNames << "PM_o.dat" << "Orbivo: Brak pliku" << missing + "PM_o.dat";
+    QTest::newRow("picture gone") << FiveConfig << FiveNames << "Polska_miasta.jpg" << "Orbivo: Brak pliku"
+                                  << missing + "Polska_miasta.jpg";
+    QTest::newRow("picture not JPEG") << FiveConfig << FiveNames << "png" << bad
+                                      << damaged + "Polska_miasta.jpg nie jest poprawnym obrazem JPEG.";
+    QTest::newRow("count not a number") << QStringList{"pięć", "x"} << FiveNames << "" << bad << damaged + "PM.dat";
+    QTest::newRow("count 0") << QStringList{"0", "x"} << FiveNames << "" << bad << damaged + "PM.dat";
+    QTest::newRow("count 18") << QStringList{"18", "x"} << FiveNames << "" << bad << damaged + "PM.dat";
+    QStringList config37 = FiveConfig;
+    while (config37.size() < 37)
+        config37 << "0";
+    QTest::newRow("too many configuration lines") << config37 << FiveNames << "" << bad << damaged + "PM.dat";
+    QStringList names18;
+    for (int k = 1; k <= 18; ++k)
+        names18 << QStringLiteral("Miasto %1 %2").arg(k).arg(10 + qMin(k, 5));
+    QTest::newRow("too many names") << FiveConfig << names18 << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("fewer names than markers") << FiveConfig << FiveNames.mid(0, 4) << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("duplicate names") << FiveConfig << QStringList{"Hel11", "Hel12", "Reda13", "Puck14", "Jastarnia15"}
+                                     << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("line of two characters") << FiveConfig << QStringList{"Hel11", "12", "Reda13", "Puck14", "Jastarnia15"}
+                                            << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("code outside the markers") << FiveConfig << QStringList{"Hel11", "Ustka16", "Reda13", "Puck14", "Jastarnia15"}
+                                              << "" << bad << damaged + "PM_o.dat";
+    QTest::newRow("code given twice") << FiveConfig << QStringList{"Hel11", "Ustka13", "Reda13", "Puck14", "Jastarnia15"}
+                                      << "" << bad << damaged + "PM_o.dat";
+}
+
+void TestTestWindow::badTestFilesLeaveTheProgramIdle()
+{
+    QFETCH(QStringList, config);
+    QFETCH(QStringList, names);
+    QFETCH(QString, remove);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    Launched t(config, names);
+    QVERIFY(t.w);
+    if (remove == "png")
+        QImage(20, 20, QImage::Format_RGB32).save(t.env.path("Polska_miasta.jpg"), "PNG");
+    else if (!remove.isEmpty())
+        QFile::remove(t.env.path(remove));
+    t.load();
+    QCOMPARE(t.env.dialogs.calls.size(), 1);
+    const DialogCall call = t.env.dialogs.last();
+    QCOMPARE(call.caption, caption);
+    QVERIFY2(call.text.startsWith(text), qPrintable(call.text));
+    QCOMPARE(call.icon, caption == "Orbivo: Brak pliku" ? Dialogs::Icon::Information : Dialogs::Icon::Error);
+    QVERIFY(Launched::idle());
+    QVERIFY(!t.w);
+    // The program stays usable: the same test launches again once its files are sound.
+    t.env.writeLines("PM.dat", FiveConfig);
+    t.env.writeLines("PM_o.dat", FiveNames);
+    QImage(50, 50, QImage::Format_RGB32).save(t.env.path("Polska_miasta.jpg"), "JPEG");
+    QVERIFY(mainWindow()->launcher().launchByKey("miasta_polski"));
+    auto *again = qobject_cast<MapTestWindow *>(mainWindow()->mdi->subWindowList().value(0)->widget());
+    QVERIFY(again);
+    again->loadTick();
+    QCOMPARE(again->round().shuffled().size(), 5);
+}
+
+void TestTestWindow::keys()
+{
+    Launched t;
+    t.env.touch("Pocz.chm");
+    t.load();
+    QWidget *focus = t.w->mapScroll;
+
+    QTest::keyClick(focus, Qt::Key_F1);
+    QCOMPARE(t.env.shell.opened, QStringList{ProgramDir::file("Pocz.chm")});
+
+    // F4 judges even though the button is disabled.
+    t.w->resultButton->setEnabled(false);
+    t.w->resultAction->setEnabled(false);
+    const Result r = t.result([&] { QTest::keyClick(focus, Qt::Key_F4); });
+    QVERIFY(r.shown);
+
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(Launched::idle());
+    QVERIFY(!t.w);
+}
+
+void TestTestWindow::clientModeClosing()
+{
+    Launched t;
+    session().setMode(Session::Mode::Client);
+    t.load();
+    QCOMPARE(t.w->closeRule(), MapTestWindow::CloseRule::Refuse);
+    for (QAction *a : {t.w->resultItem, t.w->otherTestItem, t.w->sameTestItem, t.w->abortItem, t.w->closeAction,
+                       t.w->sameTestAction, t.w->otherTestAction, t.w->resultAction, mainWindow()->command("Zamknij_MDI")})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(!t.w->resultButton->isEnabled());
+
+    // Before the result has gone to the server the pupil cannot close the test.
+    QTest::keyClick(t.w->mapScroll, Qt::Key_Escape);
+    QTest::keyClick(t.w->mapScroll, Qt::Key_F5);
+    t.w->loadOtherTest();
+    Launched::settle();
+    QVERIFY(t.w);
+    QVERIFY(t.w->isVisible());
+    QCOMPARE(mainWindow()->panelText(2), QStringLiteral("Tryb: Klient-Server"));
+    QVERIFY(t.env.dialogs.calls.isEmpty()); // "Załaduj inny test" offered no wizard either
+
+    // In client mode names are removed whatever the setting, and the N-th drop finishes.
+    settings().nameRemoval = 0;
+    for (int k = 1; k <= 4; ++k)
+        t.w->dropName(k, t.slotOf(Expected[k]));
+    QCOMPARE(t.slotOf("Warszawa"), 0);
+    const Result r = t.result([&] { t.w->dropName(5, t.slotOf(Expected[5])); }, [&] {
+        QVERIFY(t.w->round().finished());
+        QCOMPARE(t.w->closeRule(), MapTestWindow::CloseRule::Refuse);
+        QVERIFY(!t.w->close()); // not while the result is shown
+        // The result goes to the server and the test window closes in client fashion; the
+        // program goes on running before the result window's own loop has ended.
+        resultDialog()->sendToServer();
+        Launched::settle();
+    });
+    QVERIFY(r.shown);
+    QCOMPARE(r.good, QStringLiteral("5"));
+    Launched::settle();
+    QVERIFY(!t.w);
+    QVERIFY(mainWindow()->mdi->subWindowList().isEmpty());
+    QVERIFY(mainWindow()->titleLabel->text().isEmpty());
+    QVERIFY(!mainWindow()->command("esty1")->isEnabled()); // client lock
+}
+
+QTEST_MAIN(TestTestWindow)
+#include "tst_maptestwindow.moc"

@@ -1,0 +1,212 @@
+// Launching tests without any window: the launcher's decisions, checks and reports, seen
+// through a recording host.
+#include "doubles.h"
+
+#include "quiz/catalogue.h"
+#include "quiz/series.h"
+#include "session/session.h"
+#include "shell/testlauncher.h"
+
+#include <QtTest>
+
+namespace {
+
+struct RecordingHost : LaunchHost
+{
+    QStringList calls;
+    QString panel, caption;
+    TestFileSet opened;
+
+    void beginLaunch(const QString &p, const QString &c) override
+    {
+        calls << "begin";
+        panel = p;
+        caption = c;
+    }
+    void openTestWindow(const TestFileSet &files) override
+    {
+        calls << "open";
+        opened = files;
+    }
+    void abandonLaunch(bool toIdle) override { calls << (toIdle ? "abandon, idle" : "abandon"); }
+    void resumeServerPoll() override { calls << "poll"; }
+};
+
+void shipAll(const TestEnvironment &env, const TestFileSet &files)
+{
+    env.touch(files.config);
+    env.touch(files.description);
+    env.touch(files.picture);
+}
+
+} // namespace
+
+class TestTestLauncher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void launchesByKeyCodeAndTitle_data();
+    void launchesByKeyCodeAndTitle();
+    void unknownEntriesLaunchNothing();
+    void seriesStartsWithItsFirstStep();
+    void seriesWithAMissingFileIsRefused();
+    void missingFileFailurePaths_data();
+    void missingFileFailurePaths();
+};
+
+void TestTestLauncher::launchesByKeyCodeAndTitle_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("key") << "key" << "miasta_polski";
+    QTest::newRow("code") << "code" << "E_morza";
+    QTest::newRow("title") << "title" << "stacje_antarktyda";
+}
+
+void TestTestLauncher::launchesByKeyCodeAndTitle()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, key);
+    TestEnvironment env;
+    Session session;
+    session.startSeries(2, 92); // a single test ends any series
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const TestEntry *e = Catalogue::byKey(key);
+    shipAll(env, e->files());
+    const bool launched = how == "key"    ? launcher.launchByKey(key)
+                          : how == "code" ? launcher.launchByCode(e->code)
+                                          : launcher.launchByTitle(e->titleText());
+    QVERIFY(launched);
+    QCOMPARE(host.calls, (QStringList{"begin", "open"}));
+    QCOMPARE(session.testTitle(), e->titleText());
+    QCOMPARE(host.panel, QString::fromUtf8(e->panelText));
+    QCOMPARE(host.caption, QString()); // the caption stays
+    QCOMPARE(host.opened.config, QString::fromUtf8(e->config));
+    QCOMPARE(host.opened.description, QString::fromUtf8(e->description));
+    QCOMPARE(host.opened.picture, QString::fromUtf8(e->picture));
+    QVERIFY(!session.series().running);
+    QVERIFY(env.dialogs.calls.isEmpty());
+}
+
+void TestTestLauncher::unknownEntriesLaunchNothing()
+{
+    TestEnvironment env;
+    Session session;
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    QVERIFY(!launcher.launchByKey("nie_ma"));
+    QVERIFY(!launcher.launchByCode(9));
+    QVERIFY(!launcher.launchByCode(66));
+    QVERIFY(!launcher.launchByTitle("Test: Polska - Największe miasta ")); // titles match exactly
+    QVERIFY(host.calls.isEmpty());
+}
+
+void TestTestLauncher::seriesStartsWithItsFirstStep()
+{
+    TestEnvironment env;
+    Session session;
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    for (const QString &f : Series::requiredFiles(2))
+        env.touch(f);
+    QVERIFY(launcher.launchByCode(60)); // the server's code of series 2
+    QCOMPARE(host.calls, (QStringList{"begin", "open"}));
+    QCOMPARE(session.testTitle(), QStringLiteral("Test: Wszystko o Europie [Obecny test (1) z (7): Europa - Góry]"));
+    QCOMPARE(host.panel, QStringLiteral("Obecny test (1) z (7): Europa - Góry"));
+    QCOMPARE(host.caption, QStringLiteral("Obecny test (1) z (7): Europa - Góry"));
+    QCOMPARE(host.opened.config, QStringLiteral("EG.dat"));
+    QVERIFY(session.series().running);
+    QCOMPARE(session.series().number, 2);
+    QCOMPARE(session.series().total, 92);
+    QCOMPARE(session.series().step, 1);
+}
+
+void TestTestLauncher::seriesWithAMissingFileIsRefused()
+{
+    TestEnvironment env;
+    Session session;
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const QStringList files = Series::requiredFiles(1);
+    for (const QString &f : files.mid(1))
+        env.touch(f);
+    QVERIFY(!TestLauncher::seriesFilesPresent(1));
+    launcher.launchSeries(1);
+    QVERIFY(host.calls.isEmpty());
+    QVERIFY(!session.series().running);
+    QCOMPARE(env.dialogs.calls.size(), 1);
+    QCOMPARE(env.dialogs.last().caption, QStringLiteral("Orbivo-Brak plików..."));
+    QCOMPARE(env.dialogs.last().icon, Dialogs::Icon::Warning);
+}
+
+void TestTestLauncher::missingFileFailurePaths_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("missing"); // 0 configuration, 1 description, 2 picture
+    QTest::addColumn<bool>("client");
+    QTest::addColumn<QString>("message"); // empty: no box
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("reason");
+
+    const QString conf = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego";
+    const QString desc = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia opisu";
+    const QString pic = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu";
+    const QStringList idle = {"begin", "abandon, idle"};
+    const QStringList waits = {"begin", "abandon", "poll"};
+    QTest::newRow("P picture") << "E_morza" << 2 << false << pic << false << idle << 11;
+    QTest::newRow("P client config") << "E_morza" << 0 << true << conf << false << idle << 11;
+    QTest::newRow("R description") << "miasta_polski" << 1 << false << desc << false << idle << 8;
+    QTest::newRow("C local config") << "polwyspy_europy" << 0 << false << conf << false << idle << 11;
+    QTest::newRow("C client config") << "polwyspy_europy" << 0 << true << conf << true << waits << 11;
+    QTest::newRow("C client description") << "polwyspy_europy" << 1 << true << desc << false << idle << 11;
+    QTest::newRow("S local") << "GryEuropy1" << 0 << false << conf << false << idle << 11;
+    QTest::newRow("S client config") << "GryEuropy1" << 0 << true << QString() << true << waits << 8;
+    QTest::newRow("S client picture") << "GryEuropy1" << 2 << true << QString() << true << waits << 8;
+}
+
+void TestTestLauncher::missingFileFailurePaths()
+{
+    QFETCH(QString, key);
+    QFETCH(int, missing);
+    QFETCH(bool, client);
+    QFETCH(QString, message);
+    QFETCH(bool, reported);
+    QFETCH(QStringList, calls);
+    QFETCH(int, reason);
+
+    TestEnvironment env;
+    Session session;
+    RecordingLink link;
+    session.setLink(&link);
+    session.setMode(client ? Session::Mode::Client : Session::Mode::Local);
+    session.setPupilName("Uczen7");
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const TestEntry *e = Catalogue::byKey(key);
+    const QString files[3] = {e->files().config, e->files().description, e->files().picture};
+    for (int i = 0; i < 3; ++i) {
+        if (i != missing)
+            env.touch(files[i]);
+    }
+    QVERIFY(launcher.launchByKey(key));
+
+    QCOMPARE(host.calls, calls);
+    if (message.isEmpty()) {
+        QVERIFY(env.dialogs.calls.isEmpty());
+    } else {
+        QCOMPARE(env.dialogs.calls.size(), 1);
+        QCOMPARE(env.dialogs.last().caption, QStringLiteral("Orbivo: Brak pliku"));
+        QCOMPARE(env.dialogs.last().text, message);
+        QCOMPARE(env.dialogs.last().icon, Dialogs::Icon::Information);
+    }
+    if (reported)
+        QCOMPARE(link.lines, QStringList{"9UzytkownikUczen7 " + e->titleText() + " brakuje pliku konfiguracyjnego"});
+    else
+        QVERIFY(link.lines.isEmpty());
+    QCOMPARE(int(session.disconnectReason()), reason);
+}
+
+QTEST_GUILESS_MAIN(TestTestLauncher)
+#include "tst_testlauncher.moc"
