@@ -163,7 +163,7 @@ void AuthorCard::buildCard()
     links->setMouseTracking(true);
     links->installEventFilter(this);
     m_linksGroup = links;
-    struct LinkSpec
+    struct LinkEntry
     {
         const char *name;
         QString text;
@@ -177,7 +177,7 @@ void AuthorCard::buildCard()
     const QString mailto = QStringLiteral("mailto:");
     const QString noMailProgram =
         QStringLiteral("Nie udało się otworzyć programu pocztowego.\nAdres e-mail: ");
-    const LinkSpec specs[] = {
+    const LinkEntry entries[] = {
         {"Label6", email, "Kontakt z autorem", QUrl(mailto + email), noMailProgram + email},
         {"Label7", secondEmail, "Kontakt z zespołem projektu", QUrl(mailto + secondEmail),
          noMailProgram + secondEmail},
@@ -186,14 +186,14 @@ void AuthorCard::buildCard()
              + webPage},
     };
     for (size_t i = 0; i < m_links.size(); ++i) {
-        const LinkSpec &spec = specs[i];
-        auto *link = new LinkLabel(spec.text, QString::fromUtf8(spec.hint), links);
-        link->setObjectName(QLatin1String(spec.name));
+        const LinkEntry &entry = entries[i];
+        auto *link = new LinkLabel(entry.text, QString::fromUtf8(entry.hint), links);
+        link->setObjectName(QLatin1String(entry.name));
         link->move(14, 24 + int(i) * 22);
         link->adjustSize();
         link->installEventFilter(this);
         connect(link, &LinkLabel::clicked, this,
-                [this, link, url = spec.url, failure = spec.failure] { follow(link, url, failure); });
+                [this, link, url = entry.url, failure = entry.failure] { follow(link, url, failure); });
         m_links[i] = link;
     }
 
