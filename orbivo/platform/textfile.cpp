@@ -92,22 +92,24 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error)
 
 bool appendLines(const QString &path, const QStringList &lines, QString *error)
 {
+    // Unbuffered: the lines go to the file in one write, and a write that stops half-way can be
+    // cut back at once (a buffered file would try to write its buffer again and keep the tail).
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
             *error = f.errorString();
         return false;
     }
     const qint64 before = f.size();
     const QByteArray bytes = joinLines(lines);
-    const bool ok = f.write(bytes) == bytes.size() && f.flush();
-    if (!ok) {
-        if (error)
-            *error = f.errorString();
-        f.resize(before); // never leave half a record behind
-        return false;
-    }
-    return true;
+    if (f.write(bytes) == bytes.size())
+        return true;
+    const QString reason = f.errorString();
+    // Never leave half a record behind.
+    const bool rolledBack = f.resize(before);
+    if (error)
+        *error = rolledBack ? reason : reason + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
+    return false;
 }
 
 } // namespace TextFile

@@ -247,8 +247,15 @@ void MapTestWindow::layOutPanels()
 
 void MapTestWindow::placeHint()
 {
-    // Right edge at the right edge of the scroll box, kept inside the window.
+    // Right edge at the right edge of the scroll box, kept inside the window; never over the
+    // toolbar's buttons nor the names column (in a narrow window it gets narrower).
     const int right = qMin(mapPanel->width(), width());
+    int buttonsEnd = 0;
+    for (QAction *a : toolBar->actions()) {
+        if (QWidget *button = toolBar->widgetForAction(a); button && button->isVisible())
+            buttonsEnd = qMax(buttonsEnd, toolBar->mapTo(this, button->geometry().topRight()).x() + 1);
+    }
+    hint->setFixedWidth(qBound(120, right - buttonsEnd, 480));
     hint->move(qMax(0, right - hint->width()), hint->y());
 }
 

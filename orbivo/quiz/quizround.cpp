@@ -27,6 +27,7 @@ void QuizRound::clear()
         m_answered[k] = false;
     }
     m_last = LastDrop();
+    m_finished = false;
 }
 
 void QuizRound::start(const TestData &data, bool removeNames)

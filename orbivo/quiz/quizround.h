@@ -21,7 +21,7 @@ public:
     explicit QuizRound(Random random = {});
 
     // Starts a round on loaded test data: every marker empty, the names shuffled into the name
-    // slots, nothing to undo. removeNames: a placed name leaves its slot, and the last drop
+    // slots, nothing to undo, not finished. removeNames: a placed name leaves its slot, and the last drop
     // ends the test.
     void start(const TestData &data, bool removeNames);
     // Forgets the round (no markers, no names).

@@ -8,6 +8,11 @@
 #include <QFile>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 class TestPlatform : public QObject
 {
     Q_OBJECT
@@ -16,6 +21,8 @@ private slots:
     void readsCp1250Lines();
     void writeAndAppendUseCp1250AndCrLf();
     void appendCreatesMissingFile();
+    void appendThatStopsHalfWayLeavesTheFileAsItWas();
+    void programFolderIsRestoredAfterATest();
     void fileLookupIgnoresLetterCase();
     void asciiCaseHelpersLeavePolishLetters();
     void systemKind_data();
@@ -65,6 +72,58 @@ void TestPlatform::appendCreatesMissingFile()
     QCOMPARE(env.readLines("new.ovw"), (QStringList{"1", "2"}));
     QStringList lines;
     QVERIFY(!TextFile::readLines(env.path("missing.dat"), &lines));
+}
+
+void TestPlatform::appendThatStopsHalfWayLeavesTheFileAsItWas()
+{
+#ifdef Q_OS_LINUX
+    TestEnvironment env;
+    const QStringList record = {"Jan", "Test: Polska - Największe miasta", "2 min 5 sek", "17", "15", "2", "Dobry (4)"};
+    QVERIFY(TextFile::appendLines(env.path("Wyniki.ovw"), record));
+    const QByteArray before = [&] {
+        QFile f(env.path("Wyniki.ovw"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // The file may grow by 20 bytes only: the next record is cut off in the middle of its write.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = rlim_t(before.size() + 20);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString error;
+    const bool appended = TextFile::appendLines(env.path("Wyniki.ovw"), record, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!appended);
+    QVERIFY(!error.isEmpty());
+    QFile f(env.path("Wyniki.ovw"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    f.close();
+    // With room again, the same record is appended whole.
+    QVERIFY(TextFile::appendLines(env.path("Wyniki.ovw"), record));
+    QCOMPARE(env.readLines("Wyniki.ovw"), record + record);
+#else
+    QSKIP("needs a file size limit of the system");
+#endif
+}
+
+void TestPlatform::programFolderIsRestoredAfterATest()
+{
+    const QString before = ProgramDir::path();
+    QString inside;
+    {
+        TestEnvironment env;
+        inside = ProgramDir::path();
+        QCOMPARE(inside, env.dir());
+        {
+            TestEnvironment nested;
+            QCOMPARE(ProgramDir::path(), nested.dir());
+        }
+        QCOMPARE(ProgramDir::path(), inside);
+    }
+    QCOMPARE(ProgramDir::path(), before);
+    QCOMPARE(before, QCoreApplication::applicationDirPath());
 }
 
 void TestPlatform::fileLookupIgnoresLetterCase()

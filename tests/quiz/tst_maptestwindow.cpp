@@ -155,7 +155,8 @@ void TestTestWindow::windowAsDesigned()
     QCOMPARE(t.w->resultButton->text(), QStringLiteral("Wynik testu"));
     QCOMPARE(t.w->resultButton->toolTip(), QStringLiteral("Wynik Twojego testu"));
     QCOMPARE(t.w->hint->text(), QStringLiteral("Wybrano:?"));
-    QCOMPARE(t.w->hint->size(), QSize(480, 25));
+    QCOMPARE(t.w->hint->height(), 25);
+    QVERIFY(t.w->hint->width() <= 480);
     for (int k = 1; k <= MapTestWindow::Slots; ++k) {
         QCOMPARE(t.w->nameSlots[k]->geometry(), QRect(4, 16 + 24 * (k - 1), 136, 21));
         QVERIFY(t.w->nameSlots[k]->isReadOnly());
@@ -207,8 +208,11 @@ void TestTestWindow::loadLaysOutMarkersAndShufflesNames()
     QVERIFY(t.w->resultButton->isEnabled());
     QCOMPARE(t.w->round().data().remainingDrops, 5);
     QCOMPARE(t.w->elapsed(), 0);
-    // The hint panel's right edge sits at the scroll box's right edge.
+    // The hint panel's right edge sits at the scroll box's right edge, clear of the toolbar's
+    // buttons.
     QCOMPARE(t.w->hint->x() + t.w->hint->width(), t.w->mapScroll->width());
+    QWidget *closeButton = t.w->toolBar->widgetForAction(t.w->closeAction);
+    QVERIFY(t.w->hint->x() >= closeButton->mapTo(t.w, QPoint(closeButton->width(), 0)).x());
 }
 
 void TestTestWindow::oneMarkerTest()
