@@ -1,4 +1,5 @@
 #include "geo.h"
+#include "territory.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -172,6 +173,8 @@ Feature featureOf(const QJsonObject &f)
 bool matches(const QJsonObject &props, const QJsonObject &where)
 {
     for (auto it = where.begin(); it != where.end(); ++it) {
+        if (it.key() == "contains")
+            continue; // geometry: checked by the caller
         if (it.key() == "max") {
             const QJsonObject limits = it.value().toObject();
             for (auto l = limits.begin(); l != limits.end(); ++l) {
@@ -199,6 +202,12 @@ const QVector<Feature> *GeoStore::load(const QString &file, QString *error)
     auto it = cache_.find(file);
     if (it != cache_.end())
         return &it.value();
+    if (file == kOccupiedLayer) {
+        // Filled while the countries layer is read.
+        if (!load("ne_10m_admin_0_countries", error))
+            return nullptr;
+        return &cache_[file];
+    }
     QFile f(folder_ + "/" + file + ".geojson");
     if (!f.open(QIODevice::ReadOnly)) {
         *error = "cannot open " + f.fileName();
@@ -213,6 +222,10 @@ const QVector<Feature> *GeoStore::load(const QString &file, QString *error)
     QVector<Feature> features;
     for (const QJsonValue &v : doc.object().value("features").toArray())
         features.append(featureOf(v.toObject()));
+    QVector<Feature> occupied;
+    applyTerritoryRules(file, features, &occupied);
+    if (!occupied.isEmpty())
+        cache_.insert(kOccupiedLayer, occupied);
     return &cache_.insert(file, features).value();
 }
 
@@ -223,10 +236,37 @@ QVector<const Feature *> GeoStore::select(const QString &file, const QJsonObject
     const QVector<Feature> *all = load(file, error);
     if (!all)
         return out;
-    for (const Feature &f : *all)
-        if (matches(f.props, where))
-            out.append(&f);
+    const bool byPoint = where.contains("contains");
+    const LonLat point = lonLatOf(where.value("contains"));
+    for (const Feature &f : *all) {
+        if (!matches(f.props, where))
+            continue;
+        if (byPoint) {
+            bool inside = false;
+            for (const QVector<Ring> &poly : f.polygons)
+                inside = inside || polygonContains(poly, point);
+            if (!inside)
+                continue;
+        }
+        out.append(&f);
+    }
     return out;
+}
+
+bool polygonContains(const QVector<Ring> &polygon, LonLat p)
+{
+    // Even-odd rule over the outer ring and its holes.
+    bool inside = false;
+    for (const Ring &ring : polygon) {
+        const int n = ring.size();
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            const LonLat &a = ring[i], &b = ring[j];
+            if ((a.lat > p.lat) != (b.lat > p.lat) &&
+                p.lon < (b.lon - a.lon) * (p.lat - a.lat) / (b.lat - a.lat) + a.lon)
+                inside = !inside;
+        }
+    }
+    return inside;
 }
 
 // Sutherland-Hodgman clipping of a closed ring against the four box edges.

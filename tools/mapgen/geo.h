@@ -54,7 +54,9 @@ public:
     explicit GeoStore(const QString &folder) : folder_(folder) {}
     // Features of a file (name without ".geojson") that match a filter:
     // {"PROP": [values...]} keeps features whose property is one of the values;
-    // {"max": {"PROP": n}} keeps features whose numeric property is at most n.
+    // {"max": {"PROP": n}} keeps features whose numeric property is at most n;
+    // {"contains": [lon, lat]} keeps features whose polygons hold that point.
+    // The countries and boundary layers come with the territory rules applied (territory.h).
     QVector<const Feature *> select(const QString &file, const QJsonObject &where, QString *error);
 
 private:
@@ -81,6 +83,8 @@ private:
     QRectF box_;
 };
 
+// Whether a point lies in a polygon (outer ring and holes, even-odd rule).
+bool polygonContains(const QVector<Ring> &polygon, LonLat p);
 Ring clipRing(const Ring &ring, const QRectF &box);
 QVector<Ring> clipLine(const Ring &line, const QRectF &box);
 LonLat lonLatOf(const QJsonValue &pair);
