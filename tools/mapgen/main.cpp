@@ -496,17 +496,19 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         ap.setRenderHint(QPainter::Antialiasing, false);
         mp.setRenderHint(QPainter::Antialiasing, false);
         for (const QJsonValue &av : def.value("avoid").toArray()) {
+            // "strong": true keeps boxes off it as firmly as off the asked areas.
             const QJsonObject a = av.toObject();
+            QPainter &into = a.value("strong").toBool() ? ap : mp;
             if (a.contains("width")) {
                 const QPainterPath l = linePath(ctx, a, error);
                 if (!error->isEmpty())
                     return false;
-                mp.strokePath(l, QPen(Qt::white, a.value("width").toDouble(), Qt::SolidLine, Qt::RoundCap));
+                into.strokePath(l, QPen(Qt::white, a.value("width").toDouble(), Qt::SolidLine, Qt::RoundCap));
             } else {
                 const QPainterPath area = areaPath(ctx, a, error);
                 if (!error->isEmpty())
                     return false;
-                mp.fillPath(area, Qt::white);
+                into.fillPath(area, Qt::white);
             }
         }
         for (const Item &it : items) {

@@ -29,6 +29,16 @@ QPainterPath areaPath(RenderContext &ctx, const QJsonObject &entry, QString *err
     if (entry.contains("coords")) {
         return ctx.paths.polygon({ringOf(entry.value("coords").toArray())});
     }
+    if (entry.contains("any")) {
+        // The union of several areas, e.g. the islands of a group.
+        QPainterPath path;
+        for (const QJsonValue &part : entry.value("any").toArray()) {
+            path.addPath(areaPath(ctx, part.toObject(), error));
+            if (!error->isEmpty())
+                return {};
+        }
+        return path;
+    }
     if (entry.contains("rings")) {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);

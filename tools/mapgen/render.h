@@ -18,7 +18,8 @@ struct RenderContext {
 
 QColor colorOf(const QJsonValue &v, const QColor &fallback);
 // Polygons named by {"file":..., "where":...} or given as {"coords":[[lon,lat],...]}
-// (several rings: {"rings":[[[lon,lat],...],...]}), or a hand-drawn outline {"named": "Tatry"}.
+// (several rings: {"rings":[[[lon,lat],...],...]}), a hand-drawn outline {"named": "Tatry"}, or
+// the union of such areas {"any": [...]}.
 // {"partAt": [lon, lat]} keeps only the polygon holding that point (a mainland without its
 // islands).
 QPainterPath areaPath(RenderContext &ctx, const QJsonObject &entry, QString *error);
