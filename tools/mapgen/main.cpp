@@ -298,8 +298,7 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     static GeoStore *store = nullptr;
     if (!store)
         store = new GeoStore(opt.geodata);
-    RenderContext ctx{*store, proj, paths,
-                      opt.geodata + "/ne_50m_natural_earth_1_shaded_relief_720x360.png", {}};
+    RenderContext ctx{*store, proj, paths, {}};
     {
         QFile af(QFileInfo(defPath).absoluteDir().absoluteFilePath("base/areas.json"));
         if (af.open(QIODevice::ReadOnly)) {

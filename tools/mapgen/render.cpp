@@ -95,42 +95,6 @@ void strokePath(QPainter &p, const QPainterPath &path, const QJsonObject &style,
 
 namespace {
 
-// Natural Earth's shaded relief (plate carree, 0.5 degree per pixel) reprojected into
-// the picture, bilinear.
-QImage reliefImage(RenderContext &ctx, QSize size, QString *error)
-{
-    QImage src(ctx.reliefPng);
-    if (src.isNull()) {
-        *error = "cannot read " + ctx.reliefPng;
-        return {};
-    }
-    src = src.convertToFormat(QImage::Format_RGB32);
-    QImage out(size, QImage::Format_RGB32);
-    const double perDeg = src.width() / 360.0;
-    for (int y = 0; y < size.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const LonLat ll = ctx.proj.toLonLat(QPointF(x + 0.5, y + 0.5));
-            const double fx = (ll.lon + 180) * perDeg - 0.5;
-            const double fy = (90 - ll.lat) * perDeg - 0.5;
-            const int x0 = std::clamp(int(std::floor(fx)), 0, src.width() - 2);
-            const int y0 = std::clamp(int(std::floor(fy)), 0, src.height() - 2);
-            const double tx = std::clamp(fx - x0, 0.0, 1.0), ty = std::clamp(fy - y0, 0.0, 1.0);
-            // Smoothstep weights hide the coarse source grid.
-            const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-            const QRgb a = src.pixel(x0, y0), b = src.pixel(x0 + 1, y0);
-            const QRgb c = src.pixel(x0, y0 + 1), d = src.pixel(x0 + 1, y0 + 1);
-            auto mix = [&](int (*ch)(QRgb)) {
-                const double top = ch(a) * (1 - sx) + ch(b) * sx;
-                const double bottom = ch(c) * (1 - sx) + ch(d) * sx;
-                return int(std::lround(top * (1 - sy) + bottom * sy));
-            };
-            line[x] = qRgb(mix(qRed), mix(qGreen), mix(qBlue));
-        }
-    }
-    return out;
-}
-
 // Three box-blur passes in both directions (close to a gaussian) on premultiplied
 // pixels, for soft relief edges.
 void blur(QImage &img, int radius)
@@ -408,11 +372,6 @@ bool drawLayer(QPainter &p, RenderContext &ctx, const QJsonObject &layer, QSize 
             for (double lat = std::ceil(b.top() / step) * step; lat <= b.bottom(); lat += step)
                 path.addPath(ctx.paths.line({{b.left(), lat}, {b.right(), lat}}));
             strokePath(p, path, layer, QColor("#8fa8c0"), 0.6);
-        } else if (type == "relief") {
-            const QImage img = reliefImage(ctx, size, error);
-            if (img.isNull())
-                return false;
-            p.drawImage(0, 0, img);
         } else if (type == "ranges") {
             const QImage img = rangesImage(ctx, layer, size, error);
             if (img.isNull())

@@ -12,7 +12,6 @@ struct RenderContext {
     GeoStore &store;
     const MapProjection &proj;
     const PathBuilder &paths;
-    QString reliefPng; // path of the shaded-relief raster
     QJsonObject namedAreas; // hand-drawn outlines by name (maps/base/areas.json)
 };
 
