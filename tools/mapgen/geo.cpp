@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QPolygonF>
 #include <cmath>
+#include <proj.h>
 
 namespace {
 
@@ -22,7 +23,7 @@ bool MapProjection::setUp(const QJsonObject &projection, LonLat centre, double k
     lon0_ = projection.value("lon0").toDouble(centre.lon);
     lat0_ = projection.value("lat0").toDouble(centre.lat);
     if (type == "lcc") {
-        conic_ = true;
+        kind_ = Kind::Conic;
         const double p1 = projection.value("lat1").toDouble(lat0_ - 3) * kDeg;
         const double p2 = projection.value("lat2").toDouble(lat0_ + 3) * kDeg;
         n_ = std::fabs(p1 - p2) < 1e-9
@@ -31,9 +32,18 @@ bool MapProjection::setUp(const QJsonObject &projection, LonLat centre, double k
         f_ = std::cos(p1) * std::pow(tanHalf(p1), n_) / n_;
         rho0_ = kEarthRadiusKm * f_ / std::pow(tanHalf(lat0_ * kDeg), n_);
     } else if (type == "laea") {
-        conic_ = false;
+        kind_ = Kind::Azimuthal;
+    } else if (type == "proj") {
+        kind_ = Kind::Proj;
+        const QByteArray definition = projection.value("definition").toString().toUtf8();
+        PJ *pj = proj_create(PJ_DEFAULT_CTX, definition.constData());
+        if (!pj) {
+            *error = "PROJ does not accept '" + QString::fromUtf8(definition) + "'";
+            return false;
+        }
+        pj_ = std::shared_ptr<void>(pj, [](void *p) { proj_destroy(static_cast<PJ *>(p)); });
     } else {
-        *error = "unknown projection type '" + type + "' (lcc or laea)";
+        *error = "unknown projection type '" + type + "' (lcc, laea or proj)";
         return false;
     }
     kmPerPx_ = kmPerPx;
@@ -45,9 +55,16 @@ bool MapProjection::setUp(const QJsonObject &projection, LonLat centre, double k
 
 void MapProjection::forward(double lon, double lat, double &x, double &y) const
 {
+    if (kind_ == Kind::Proj) {
+        const PJ_COORD out = proj_trans(static_cast<PJ *>(pj_.get()), PJ_FWD,
+                                        proj_coord(lon * kDeg, lat * kDeg, 0, 0));
+        x = out.xy.x / 1000;
+        y = out.xy.y / 1000;
+        return;
+    }
     const double dl = (lon - lon0_) * kDeg;
     const double phi = lat * kDeg;
-    if (conic_) {
+    if (kind_ == Kind::Conic) {
         const double rho = kEarthRadiusKm * f_ / std::pow(tanHalf(phi), n_);
         x = rho * std::sin(n_ * dl);
         y = rho0_ - rho * std::cos(n_ * dl);
@@ -63,7 +80,14 @@ void MapProjection::forward(double lon, double lat, double &x, double &y) const
 
 void MapProjection::inverse(double x, double y, double &lon, double &lat) const
 {
-    if (conic_) {
+    if (kind_ == Kind::Proj) {
+        const PJ_COORD out = proj_trans(static_cast<PJ *>(pj_.get()), PJ_INV,
+                                        proj_coord(x * 1000, y * 1000, 0, 0));
+        lon = out.lp.lam / kDeg;
+        lat = out.lp.phi / kDeg;
+        return;
+    }
+    if (kind_ == Kind::Conic) {
         const double dy = rho0_ - y;
         double rho = std::sqrt(x * x + dy * dy);
         double theta = std::atan2(x, dy);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 // A longitude/latitude pair in degrees.
 struct LonLat {
     double lon = 0;
@@ -26,8 +28,10 @@ struct Feature {
     QVector<Ring> lines;
 };
 
-// Spherical Lambert conformal conic ("lcc") or Lambert azimuthal equal-area
-// ("laea") projection, scaled and shifted into picture pixels.
+// Spherical Lambert conformal conic ("lcc") or Lambert azimuthal equal-area ("laea")
+// projection, written out here, or any projection PROJ knows ("proj" with "definition", a
+// PROJ string such as "+proj=robin +lon_0=0 +R=6371000"), scaled and shifted into picture
+// pixels. The two written out agree with PROJ (the generator's tests check it).
 class MapProjection {
 public:
     bool setUp(const QJsonObject &projection, LonLat centre, double kmPerPx, int width, int height,
@@ -41,7 +45,9 @@ private:
     void forward(double lon, double lat, double &x, double &y) const;
     void inverse(double x, double y, double &lon, double &lat) const;
 
-    bool conic_ = true;
+    enum class Kind { Conic, Azimuthal, Proj };
+    Kind kind_ = Kind::Conic;
+    std::shared_ptr<void> pj_; // the PROJ operation of Kind::Proj
     double lon0_ = 0, lat0_ = 0;
     double n_ = 1, f_ = 1, rho0_ = 0;
     double xc_ = 0, yc_ = 0, kmPerPx_ = 1;

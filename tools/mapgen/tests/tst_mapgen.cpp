@@ -65,6 +65,8 @@ private slots:
     void colourRule_data();
     void colourRule();
     void colourRuleFailsLoudly();
+    void projectionsAgreeWithProj_data();
+    void projectionsAgreeWithProj();
 };
 
 void TestMapgen::territoryRules_data()
@@ -181,6 +183,56 @@ void TestMapgen::colourRuleFailsLoudly()
     QCOMPARE(colourDistance(QColor("#d9e9b8"), QColor("#d9e9b8")), 0.0);
     QVERIFY(colourDistance(QColor("#d9e9b8"), QColor("#d8e6bd")) < 5);
     QVERIFY(colourDistance(QColor("#cfe6a8"), QColor("#f2bfc0")) > 25);
+}
+
+void TestMapgen::projectionsAgreeWithProj_data()
+{
+    QTest::addColumn<QJsonObject>("projection");
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<double>("kmPerPx");
+    QTest::addColumn<QSize>("size");
+    // The frames of the shipped maps of Poland and Europe.
+    QTest::newRow("lcc, Poland")
+        << QJsonObject{{"type", "lcc"}, {"lon0", 19.2}, {"lat0", 52.0}, {"lat1", 49.5}, {"lat2", 54.5}}
+        << "+proj=lcc +lat_0=52 +lon_0=19.2 +lat_1=49.5 +lat_2=54.5 +R=6371000" << QPointF(19.3, 52.0) << 0.82
+        << QSize(1100, 900);
+    QTest::newRow("lcc, Poland and neighbours")
+        << QJsonObject{{"type", "lcc"}, {"lon0", 19.5}, {"lat0", 52.0}, {"lat1", 49.0}, {"lat2", 55.0}}
+        << "+proj=lcc +lat_0=52 +lon_0=19.5 +lat_1=49 +lat_2=55 +R=6371000" << QPointF(19.5, 52.0) << 1.25
+        << QSize(1100, 900);
+    QTest::newRow("laea, Europe") << QJsonObject{{"type", "laea"}, {"lon0", 15}, {"lat0", 52}}
+                                  << "+proj=laea +lat_0=52 +lon_0=15 +R=6371000" << QPointF(20, 56.5) << 5.2
+                                  << QSize(1100, 940);
+}
+
+void TestMapgen::projectionsAgreeWithProj()
+{
+    QFETCH(QJsonObject, projection);
+    QFETCH(QString, definition);
+    QFETCH(QPointF, centre);
+    QFETCH(double, kmPerPx);
+    QFETCH(QSize, size);
+    QString error;
+    MapProjection own, proj;
+    QVERIFY2(own.setUp(projection, {centre.x(), centre.y()}, kmPerPx, size.width(), size.height(), &error),
+             qPrintable(error));
+    QVERIFY2(proj.setUp(QJsonObject{{"type", "proj"}, {"definition", definition}}, {centre.x(), centre.y()},
+                        kmPerPx, size.width(), size.height(), &error),
+             qPrintable(error));
+    // Every 50 px over the picture and a little beyond: both ways to a tenth of a pixel.
+    double worst = 0;
+    for (int y = -100; y <= size.height() + 100; y += 50) {
+        for (int x = -100; x <= size.width() + 100; x += 50) {
+            const QPointF px(x, y);
+            const LonLat ll = own.toLonLat(px);
+            const double forward = QLineF(proj.toPixel(ll), px).length();
+            const double back = QLineF(own.toPixel(proj.toLonLat(px)), px).length();
+            QVERIFY(std::isfinite(forward) && std::isfinite(back));
+            worst = std::max({worst, forward, back});
+        }
+    }
+    QVERIFY2(worst < 0.1, qPrintable(QString("apart by %1 px").arg(worst)));
 }
 
 QTEST_MAIN(TestMapgen)
