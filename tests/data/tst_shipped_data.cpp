@@ -1,6 +1,8 @@
 // Checks every map test shipped in data/: both text files parse and agree, the picture decodes,
 // the marker boxes lie inside the picture without overlapping, and each all-about series whose
-// files are all shipped has exactly its number of tasks.
+// files are all shipped has exactly its number of tasks. The political map of Europe is also
+// checked where a school atlas is strict: Crimea in Ukraine's colour, Northern Cyprus in
+// Cyprus's, and neighbours in colours one can tell apart.
 #include "platform/programdir.h"
 #include "quiz/catalogue.h"
 #include "quiz/series.h"
@@ -9,8 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRect>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +54,62 @@ QString pictureFor(const QString &config)
     return {};
 }
 
+// The definition the generator drew a map from (tools/mapgen/maps), for its projection.
+QJsonObject mapDefinition(const QString &code)
+{
+    QFile f(dataDir + "/../tools/mapgen/maps/" + code + ".json");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Picture point of a place on a map drawn in the Lambert azimuthal equal-area projection
+// (sphere of radius 6371 km) that a definition names: projection centre, picture centre,
+// scale and size.
+QPointF laeaPixel(const QJsonObject &def, double lon, double lat)
+{
+    const double deg = M_PI / 180, radius = 6371;
+    const QJsonObject projection = def.value("projection").toObject();
+    const double lon0 = projection.value("lon0").toDouble(), lat0 = projection.value("lat0").toDouble();
+    auto forward = [&](double lo, double la, double *x, double *y) {
+        const double dl = (lo - lon0) * deg, p = la * deg, p0 = lat0 * deg;
+        const double k = std::sqrt(2 / (1 + std::sin(p0) * std::sin(p) + std::cos(p0) * std::cos(p) * std::cos(dl)));
+        *x = radius * k * std::cos(p) * std::sin(dl);
+        *y = radius * k * (std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl));
+    };
+    const QJsonArray centre = def.value("center").toArray();
+    double xc, yc, x, y;
+    forward(centre.at(0).toDouble(), centre.at(1).toDouble(), &xc, &yc);
+    forward(lon, lat, &x, &y);
+    const double kmPerPx = def.value("kmPerPx").toDouble();
+    return {def.value("width").toInt() / 2.0 + (x - xc) / kmPerPx, def.value("height").toInt() / 2.0 - (y - yc) / kmPerPx};
+}
+
+// The ground colour around a point: the per-channel median of a small square, so that a
+// hatch line, a graticule line or JPEG noise does not count.
+QColor groundColour(const QImage &image, QPointF at, int half = 3)
+{
+    QVector<int> r, g, b;
+    for (int dy = -half; dy <= half; ++dy) {
+        for (int dx = -half; dx <= half; ++dx) {
+            const QColor c = image.pixelColor(int(at.x()) + dx, int(at.y()) + dy);
+            r << c.red();
+            g << c.green();
+            b << c.blue();
+        }
+    }
+    auto median = [](QVector<int> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    return QColor(median(r), median(g), median(b));
+}
+
+double rgbDistance(const QColor &a, const QColor &b)
+{
+    return std::hypot(std::hypot(a.red() - b.red(), a.green() - b.green()), a.blue() - b.blue());
+}
+
 } // namespace
 
 class TestShippedData : public QObject
@@ -56,6 +120,8 @@ private slots:
     void testFiles();
     void seriesTotals_data();
     void seriesTotals();
+    void politicalColours_data();
+    void politicalColours();
 };
 
 void TestShippedData::testFiles_data()
@@ -133,6 +199,46 @@ void TestShippedData::seriesTotals()
         markers += data.markerCount;
     }
     QCOMPARE(markers, Series::row(series)->total);
+}
+
+void TestShippedData::politicalColours_data()
+{
+    QTest::addColumn<QPointF>("place");
+    QTest::addColumn<QPointF>("other");
+    QTest::addColumn<bool>("sameCountry");
+    // Longitude, latitude.
+    QTest::newRow("Crimea in Ukraine's colour") << QPointF(34.1, 45.0) << QPointF(27.5, 49.5) << true;
+    QTest::newRow("Crimea not in Russia's colour") << QPointF(34.1, 45.0) << QPointF(38.5, 53.0) << false;
+    QTest::newRow("Northern Cyprus in Cyprus's colour") << QPointF(33.6, 35.25) << QPointF(33.0, 34.85) << true;
+    QTest::newRow("Kaliningrad apart from Lithuania") << QPointF(21.3, 54.6) << QPointF(24.8, 55.6) << false;
+    QTest::newRow("Poland apart from Germany") << QPointF(18.5, 52.5) << QPointF(11.0, 51.0) << false;
+}
+
+void TestShippedData::politicalColours()
+{
+    QFETCH(QPointF, place);
+    QFETCH(QPointF, other);
+    QFETCH(bool, sameCountry);
+    const QJsonObject def = mapDefinition("EP");
+    QVERIFY2(!def.isEmpty(), "tools/mapgen/maps/EP.json is missing");
+    QCOMPARE(def.value("projection").toObject().value("type").toString(), QString("laea"));
+    QImage image;
+    QString problem;
+    QVERIFY2(TestFiles::loadPicture(ProgramDir::resolve(dataDir, pictureFor("EP.dat")), &image, &problem),
+             qPrintable(problem));
+    const QPointF a = laeaPixel(def, place.x(), place.y()), b = laeaPixel(def, other.x(), other.y());
+    QVERIFY(image.rect().adjusted(4, 4, -4, -4).contains(a.toPoint()));
+    QVERIFY(image.rect().adjusted(4, 4, -4, -4).contains(b.toPoint()));
+    const QColor ca = groundColour(image, a), cb = groundColour(image, b);
+    const double distance = rgbDistance(ca, cb);
+    const QString detail = QString("%1 at (%2, %3) against %4 at (%5, %6): distance %7")
+                               .arg(ca.name()).arg(a.x(), 0, 'f', 0).arg(a.y(), 0, 'f', 0)
+                               .arg(cb.name()).arg(b.x(), 0, 'f', 0).arg(b.y(), 0, 'f', 0)
+                               .arg(distance, 0, 'f', 1);
+    if (sameCountry)
+        QVERIFY2(distance < 16, qPrintable(detail));
+    else
+        QVERIFY2(distance > 30, qPrintable(detail));
 }
 
 QTEST_MAIN(TestShippedData)

@@ -98,12 +98,77 @@ QPointF nearestOnPath(const QPainterPath &path, QPointF p)
     return best;
 }
 
-// The point halfway along a set of lines (their longest connected piece).
+// The point where a ray from inside an area towards a side leaves the area, moved out by
+// `beyond` pixels: a dot on the shore of a lake, not over it.
+QPointF edgePoint(const QPainterPath &area, QPointF from, QPointF direction, double beyond)
+{
+    const double len = std::hypot(direction.x(), direction.y());
+    const QPointF d = len > 0 ? direction / len : QPointF(0, -1);
+    QPointF p = from;
+    for (int k = 0; k < 2000 && area.contains(p + d * 0.5); ++k)
+        p += d * 0.5;
+    return p + d * beyond;
+}
+
+// Small areas made larger by a margin of `grow` pixels all round, so that a small lake still
+// reads as a lake.
+QPainterPath grown(const QPainterPath &area, double grow)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(2 * grow);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath out = area.united(stroker.createStroke(area));
+    return out.simplified();
+}
+
+// The pieces of a set of lines joined end to end into chains (a border stored in several
+// parts becomes one line from tripoint to tripoint).
+QVector<QPolygonF> chainsOf(const QPainterPath &path)
+{
+    QVector<QPolygonF> chains = path.toSubpathPolygons();
+    auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1.5; };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (int i = 0; i < chains.size() && !joined; ++i) {
+            for (int j = 0; j < chains.size() && !joined; ++j) {
+                if (i == j || chains[i].isEmpty() || chains[j].isEmpty())
+                    continue;
+                QPolygonF a = chains[i], b = chains[j];
+                if (near(a.last(), b.first())) {
+                } else if (near(a.last(), b.last())) {
+                    std::reverse(b.begin(), b.end());
+                } else if (near(a.first(), b.first())) {
+                    std::reverse(a.begin(), a.end());
+                } else if (near(a.first(), b.last())) {
+                    std::swap(a, b);
+                } else {
+                    continue;
+                }
+                a += b.mid(1);
+                chains[i] = a;
+                chains.remove(j);
+                joined = true;
+            }
+        }
+    }
+    // Slivers a pixel or two long (pieces stored twice in the source) are no line of their own.
+    QVector<QPolygonF> out;
+    for (const QPolygonF &c : chains) {
+        double len = 0;
+        for (int i = 0; i + 1 < c.size(); ++i)
+            len += QLineF(c[i], c[i + 1]).length();
+        if (len >= 4)
+            out.append(c);
+    }
+    return out.isEmpty() ? chains : out;
+}
+
+// The point halfway along a set of lines (their longest chain).
 QPointF middleOfPath(const QPainterPath &path)
 {
     QPolygonF longest;
     double longestLen = -1;
-    for (const QPolygonF &poly : path.toSubpathPolygons()) {
+    for (const QPolygonF &poly : chainsOf(path)) {
         double len = 0;
         for (int i = 0; i + 1 < poly.size(); ++i)
             len += QLineF(poly[i], poly[i + 1]).length();
@@ -233,8 +298,18 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     static GeoStore *store = nullptr;
     if (!store)
         store = new GeoStore(opt.geodata);
-    RenderContext ctx{*store, proj, paths,
-                      opt.geodata + "/ne_50m_natural_earth_1_shaded_relief_720x360.png"};
+    RenderContext ctx{*store, proj, paths, {}};
+    {
+        QFile af(QFileInfo(defPath).absoluteDir().absoluteFilePath("base/areas.json"));
+        if (af.open(QIODevice::ReadOnly)) {
+            const QJsonDocument doc = QJsonDocument::fromJson(af.readAll(), &pe);
+            if (doc.isNull()) {
+                *error = "base/areas.json: " + pe.errorString();
+                return false;
+            }
+            ctx.namedAreas = doc.object();
+        }
+    }
 
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -276,6 +351,8 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             it.area = areaPath(ctx, it.entry.value("area").toObject(), error);
             if (!error->isEmpty())
                 return false;
+            if (it.entry.value("grow").toDouble() > 0)
+                it.area = grown(it.area, it.entry.value("grow").toDouble());
         }
         if (it.entry.contains("line")) {
             it.line = linePath(ctx, it.entry.value("line").toObject(), error);
@@ -310,6 +387,16 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         } else if (it.entry.value("snap").toBool() && !it.line.isEmpty()) {
             it.anchor = nearestOnPath(it.line, it.anchor);
         }
+        if (it.entry.value("anchorOnEdge").toBool() && !it.area.isEmpty()) {
+            // The dot on the shore on the side of the box, so that it leaves the area free.
+            const QPointF inner = it.entry.contains("at") ? it.anchor : interiorPoint(it.area, size);
+            it.anchor = edgePoint(it.area, inner, sideVector(it.entry.value("side").toString("up")), 3);
+        }
+        // A marker of an area points into it (a lake's dot on its shore is the exception).
+        if (!it.area.isEmpty() && !it.entry.value("anchorOnEdge").toBool() && !it.area.contains(it.anchor)) {
+            *error = it.name + ": its point lies outside its own area";
+            return false;
+        }
         if (!QRectF(QPointF(0, 0), size).adjusted(4, 4, -4, -4).contains(it.anchor)) {
             *error = it.name + ": point outside the picture";
             return false;
@@ -322,15 +409,21 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         return false;
     }
 
-    // Item areas and highlighted lines go on the map before the leaders.
-    for (const Item &it : items) {
-        const QJsonObject s = it.entry.value("areaStyle").toObject(style.value("areaStyle").toObject());
-        if (!it.area.isEmpty()) {
+    // Item areas go on the map under the overlay layers (borders, rivers), or over them with
+    // "over": true (an asked lake no river may cross).
+    auto drawAreas = [&](bool over) {
+        for (const Item &it : items) {
+            const QJsonObject s = it.entry.value("areaStyle").toObject(style.value("areaStyle").toObject());
+            if (it.area.isEmpty() || s.value("over").toBool() != over)
+                continue;
             p.save();
             if (s.contains("clip")) {
-                p.setClipPath(areaPath(ctx, s.value("clip").toObject(), error));
-                if (!error->isEmpty())
+                const QPainterPath clip = areaPath(ctx, s.value("clip").toObject(), error);
+                if (!error->isEmpty()) {
+                    p.restore();
                     return false;
+                }
+                p.setClipPath(clip);
             }
             if (s.contains("fill"))
                 p.fillPath(it.area, colorOf(s.value("fill"), Qt::gray));
@@ -341,10 +434,9 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             strokePath(p, it.area, s, Qt::black, 0);
             p.restore();
         }
-    }
-
-    // Layers that go over the item areas (borders, rivers), then the items' own lines.
-    if (!drawLayers(p, ctx, overlay, error))
+        return true;
+    };
+    if (!drawAreas(false) || !drawLayers(p, ctx, overlay, error) || !drawAreas(true))
         return false;
     for (const Item &it : items) {
         const QJsonObject ls = it.entry.value("lineStyle").toObject(style.value("lineStyle").toObject());
@@ -352,29 +444,81 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             continue;
         p.save();
         if (ls.contains("clip")) {
-            p.setClipPath(areaPath(ctx, ls.value("clip").toObject(), error));
-            if (!error->isEmpty())
+            const QPainterPath clip = areaPath(ctx, ls.value("clip").toObject(), error);
+            if (!error->isEmpty()) {
+                p.restore();
                 return false;
+            }
+            p.setClipPath(clip);
         }
         strokePath(p, it.line, ls, QColor("#c0102a"), 3);
         p.restore();
     }
+    // "ends": "ticks": a short bar across each end of a highlighted line, so that one can
+    // tell where a border ends and the next begins (one bar where two borders meet).
+    QVector<QPointF> ticked;
+    for (const Item &it : items) {
+        const QJsonObject ls = it.entry.value("lineStyle").toObject(style.value("lineStyle").toObject());
+        if (it.line.isEmpty() || ls.value("ends").toString() != "ticks")
+            continue;
+        for (const QPolygonF &chain : chainsOf(it.line)) {
+            if (chain.size() < 2)
+                continue;
+            const QPointF ends[2][2] = {{chain.first(), chain[std::min<int>(3, chain.size() - 1)]},
+                                        {chain.last(), chain[std::max<int>(0, chain.size() - 4)]}};
+            for (const auto &e : ends) {
+                QLineF along(e[0], e[1]);
+                const bool done = std::any_of(ticked.begin(), ticked.end(),
+                                              [&](QPointF t) { return QLineF(t, e[0]).length() < 4; });
+                if (along.length() < 0.01 || done)
+                    continue;
+                ticked.append(e[0]);
+                const QLineF normal = along.normalVector().unitVector();
+                const QPointF d = normal.p2() - normal.p1();
+                const QLineF tick(e[0] - d * 9, e[0] + d * 9);
+                p.setPen(QPen(QColor(255, 255, 255, 220), 6, Qt::SolidLine, Qt::FlatCap));
+                p.drawLine(tick);
+                p.setPen(QPen(colorOf(ls.value("tickColor"), QColor("#1a1a1a")), 3, Qt::SolidLine, Qt::FlatCap));
+                p.drawLine(tick);
+            }
+        }
+    }
 
     // Avoid mask: map content the boxes should rather not cover.
-    QImage mask;
-    double avoidWeight = 0;
-    if (def.contains("avoid")) {
-        mask = QImage(size, QImage::Format_Grayscale8);
-        mask.fill(0);
-        QPainter mp(&mask);
+    // Two masks: the "avoid" entries of the definition (areas, or lines with a "width": rivers
+    // one should see), and every asked area and line, which costs more to cover.
+    QImage mask(size, QImage::Format_Grayscale8), asked(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    asked.fill(0);
+    {
+        QPainter mp(&mask), ap(&asked);
+        ap.setRenderHint(QPainter::Antialiasing, false);
+        mp.setRenderHint(QPainter::Antialiasing, false);
         for (const QJsonValue &av : def.value("avoid").toArray()) {
-            const QPainterPath a = areaPath(ctx, av.toObject(), error);
-            if (!error->isEmpty())
-                return false;
-            mp.fillPath(a, QColor(255, 255, 255));
+            // "strong": true keeps boxes off it as firmly as off the asked areas.
+            const QJsonObject a = av.toObject();
+            QPainter &into = a.value("strong").toBool() ? ap : mp;
+            if (a.contains("width")) {
+                const QPainterPath l = linePath(ctx, a, error);
+                if (!error->isEmpty())
+                    return false;
+                into.strokePath(l, QPen(Qt::white, a.value("width").toDouble(), Qt::SolidLine, Qt::RoundCap));
+            } else {
+                const QPainterPath area = areaPath(ctx, a, error);
+                if (!error->isEmpty())
+                    return false;
+                into.fillPath(area, Qt::white);
+            }
         }
-        avoidWeight = def.value("avoidWeight").toDouble(120);
+        for (const Item &it : items) {
+            if (!it.area.isEmpty() && !it.entry.value("boxMayCover").toBool())
+                ap.fillPath(it.area, Qt::white);
+            if (!it.line.isEmpty())
+                ap.strokePath(it.line, QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap));
+        }
     }
+    const double avoidWeight = def.value("avoidWeight").toDouble(120);
+    const double askedWeight = def.value("askedWeight").toDouble(300);
 
     QVector<PlacementItem> pitems;
     for (const Item &it : items) {
@@ -390,7 +534,30 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         }
         pitems.append(pi);
     }
-    Placer placer(size, mask, avoidWeight);
+    Placer placer(size, mask, avoidWeight, asked, askedWeight);
+    {
+        // Share of each asked area a box would hide.
+        QVector<float> share(width * height, 0.0f);
+        for (const Item &it : items) {
+            if (it.area.isEmpty() || it.entry.value("boxMayCover").toBool())
+                continue;
+            QImage one(size, QImage::Format_Grayscale8);
+            one.fill(0);
+            QPainter op(&one);
+            op.fillPath(it.area, Qt::white);
+            op.end();
+            QVector<int> pixels;
+            for (int y = 0; y < height; ++y) {
+                const uchar *line = one.constScanLine(y);
+                for (int x = 0; x < width; ++x)
+                    if (line[x] > 127)
+                        pixels.append(y * width + x);
+            }
+            for (int k : pixels)
+                share[k] = std::max(share[k], 1.0f / pixels.size());
+        }
+        placer.addSumCost(share, def.value("hiddenShareWeight").toDouble(1500));
+    }
     QVector<PlacedBox> boxes;
     if (!placer.place(pitems, &boxes, error))
         return false;

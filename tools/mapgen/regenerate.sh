@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 build="${BUILD:-/tmp/build-mapgen}"
 geodata="${GEODATA:-$repo/../shared/geodata}"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMAPGEN_GEODATA="$geodata" >/dev/null
 cmake --build "$build" >/dev/null
 defs=()
 if [ $# -eq 0 ]; then
