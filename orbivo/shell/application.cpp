@@ -2,12 +2,19 @@
 
 #include "loadingwindow.h"
 #include "mainwindow.h"
+#include "platform/programdir.h"
+#include "settings/konffile.h"
 #include "results/resultdialog.h"
 #include "selection/testwizard.h"
 #include "settings/settingsdialog.h"
 
 Application::Application()
 {
+    // An installed Orbivo keeps its own files in the user's (or the school's) folder: made at the
+    // first start, with the default settings.
+    if (ProgramDir::layout() == ProgramDir::Layout::Installed && ProgramDir::prepareWritable()
+        && !ProgramDir::exists(KonfFile::fileName()))
+        KonfFile::write(KonfFile::preferenceLines(KonfFile::defaults()), {});
     m_main = std::make_unique<MainWindow>(session, settings);
     m_wizard = std::make_unique<TestWizard>();
     m_loading = std::make_unique<LoadingWindow>();

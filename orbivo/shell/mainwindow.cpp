@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -568,19 +569,20 @@ void MainWindow::toggleLiveScore()
 
 void MainWindow::openCompanion(const QString &file, const QString &missingText, bool program)
 {
-    if (!ProgramDir::exists(file)) {
+    const QString path = program ? ProgramDir::program(file) : ProgramDir::file(file);
+    if (!QFileInfo(path).isFile()) {
         Msg::plain(missingText);
         return;
     }
     if (program)
-        Shell::get().startProgram(ProgramDir::file(file));
+        Shell::get().startProgram(path);
     else
-        Shell::get().open(ProgramDir::file(file));
+        Shell::get().open(path);
 }
 
 void MainWindow::openHardlook()
 {
-    openCompanion(Shell::executableName(QStringLiteral("Hardlook")),
+    openCompanion(QStringLiteral("Hardlook"),
                   QStringLiteral("BŁĄD: Nie mogę odszukać programu Hardlook.exe na Twoin dysku"), true);
 }
 
@@ -609,12 +611,12 @@ void MainWindow::restart()
 {
     if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
         return;
-    const QString exe = Shell::executableName(QStringLiteral("Orbivo"));
-    if (!ProgramDir::exists(exe)) {
+    const QString exe = ProgramDir::program(QStringLiteral("Orbivo"));
+    if (!QFileInfo(exe).isFile()) {
         Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
         return;
     }
-    Shell::get().startProgram(ProgramDir::file(exe));
+    Shell::get().startProgram(exe);
     Shell::get().endApplication();
 }
 
