@@ -35,6 +35,8 @@ const char *const kMustShip[] = {
     "ES.dat", "EP.dat", "EG.dat", "EW.dat", "EPW.dat", "EM.dat", "ER.dat",
     // Świat
     "SK.dat", "SO.dat", "SW.dat", "SPW.dat", "SG.dat", "SS.dat", "SP.dat",
+    // Różne pytania
+    "RG.dat", "RF.dat", "RF2.dat", "RF3.dat", "RF4.dat", "RS.dat", "RP.dat", "RP2.dat",
 };
 
 // Raw lines of a shipped text file; false when a line lacks its CR LF.

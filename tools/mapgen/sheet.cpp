@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextLayout>
 #include <algorithm>
@@ -55,11 +56,93 @@ int drawWrapped(QPainter *p, const QString &text, const QFont &font, QPointF top
     return int(std::ceil(y - leading));
 }
 
+// Qt's SVG renderer draws no markers: a path with "marker-mid" (the stars of the United States'
+// flag are one star marker repeated on the path's vertices) becomes plain copies of the marker's
+// drawing moved to each inner vertex. Paths of M, L, H, V (either case) and Z only; anything
+// else is an error, never a flag drawn without its stars.
+bool expandMarkers(QByteArray *svg, QString *error)
+{
+    static const QRegularExpression markerRe(
+        R"re(<marker id="([^"]+)"[^>]*>\s*(.*?)\s*</marker>)re",
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression useRe(R"re(<path fill="none" marker-mid="url\(#([^)]+)\)" d="([^"]+)"/>)re");
+    QString text = QString::fromUtf8(*svg);
+    QHash<QString, QString> markers;
+    for (auto m = markerRe.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        markers.insert(match.captured(1), match.captured(2));
+    }
+    if (markers.isEmpty())
+        return true;
+    text.remove(markerRe);
+    for (auto m = useRe.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        // The vertices of the path.
+        QVector<QPointF> points;
+        QPointF at, start;
+        QChar command;
+        static const QRegularExpression tokenRe(R"([MmLlHhVvZz]|-?\d*\.?\d+)");
+        QStringList tokens;
+        for (auto t = tokenRe.globalMatch(match.captured(2)); t.hasNext();)
+            tokens << t.next().captured(0);
+        for (int i = 0; i < tokens.size();) {
+            if (tokens[i][0].isLetter()) {
+                command = tokens[i++][0];
+                if (command.toLower() == 'z') {
+                    at = start;
+                    points << at;
+                }
+                continue;
+            }
+            const bool rel = command.isLower();
+            const QChar c = command.toLower();
+            if (c == 'm' || c == 'l') {
+                if (i + 1 >= tokens.size())
+                    break;
+                const QPointF q(tokens[i].toDouble(), tokens[i + 1].toDouble());
+                at = rel && !points.isEmpty() ? at + q : q;
+                i += 2;
+                if (c == 'm' && (points.isEmpty() || command == 'm' || command == 'M')) {
+                    start = at;
+                    command = rel ? 'l' : 'L'; // further pairs are lines
+                }
+            } else if (c == 'h') {
+                at.setX(rel ? at.x() + tokens[i++].toDouble() : tokens[i++].toDouble());
+            } else if (c == 'v') {
+                at.setY(rel ? at.y() + tokens[i++].toDouble() : tokens[i++].toDouble());
+            } else {
+                *error = "marker path with an unsupported command";
+                return false;
+            }
+            points << at;
+        }
+        QString copies;
+        for (int k = 1; k + 1 < points.size(); ++k)
+            copies += QString("<g transform=\"translate(%1 %2)\">%3</g>")
+                          .arg(points[k].x()).arg(points[k].y()).arg(markers.value(match.captured(1)));
+        text.replace(match.captured(0), copies);
+    }
+    if (text.contains("marker")) {
+        *error = "a marker the flag drawing cannot expand";
+        return false;
+    }
+    *svg = text.toUtf8();
+    return true;
+}
+
 // One flag of flag-icons (flags/4x3/<code>.svg) drawn at its 4:3 size with a thin frame.
 bool drawFlag(QPainter &p, const QString &folder, const QString &code, const QRect &at, QString *error)
 {
     const QString path = folder + "/" + code + ".svg";
-    QSvgRenderer svg(path);
+    QFile file(path);
+    QByteArray source;
+    if (file.open(QIODevice::ReadOnly))
+        source = file.readAll();
+    if (!expandMarkers(&source, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    QSvgRenderer svg(source);
     if (!svg.isValid()) {
         *error = "cannot read the flag " + path + " (flag-icons installed? see --flags)";
         return false;
@@ -209,9 +292,9 @@ bool layList(QPainter *p, const QJsonObject &def, const Options &opt, int top, Q
                 if (pass == 0) {
                     rowH = std::max(rowH, h);
                 } else {
-                    // The box beside the entry, level with its middle (with a map, its heading).
-                    const int boxY = it.contains("at") ? y + (locator.height() - kBoxHeight) / 2
-                                                       : y + std::max(0, (th - kBoxHeight) / 2);
+                    // The box beside the entry, level with the middle of its row, so that the
+                    // boxes of a row share their top and the marker numbers follow the entries.
+                    const int boxY = y + std::max(0, (rowH - kBoxHeight) / 2);
                     cells->append({QRect(boxX, boxY, kBoxWidth, kBoxHeight), it.value("name").toString()});
                 }
             }
