@@ -1,6 +1,7 @@
 // Checks every map test shipped in data/: both text files parse and agree, the picture decodes,
 // the marker boxes lie inside the picture without overlapping, and each all-about series whose
-// files are all shipped has exactly its number of tasks. The political map of Europe is also
+// files are all shipped has exactly its number of tasks. Every catalogue test whose files are
+// shipped is checked, and the tests listed in kMustShip may not be missing. The political map of Europe is also
 // checked where a school atlas is strict: Crimea in Ukraine's colour, Northern Cyprus in
 // Cyprus's, and neighbours in colours one can tell apart.
 #include "platform/programdir.h"
@@ -25,6 +26,18 @@ namespace {
 const QString dataDir = QStringLiteral(ORBIVO_DATA_DIR);
 constexpr int kBoxWidth = 129;  // a marker box of the test window
 constexpr int kBoxHeight = 25;
+
+// Configuration files of the tests that have to be in data/ (the rest of the catalogue is
+// checked as soon as its files are there).
+const char *const kMustShip[] = {
+    // Polska and Europa
+    "PM.dat", "PRZ.dat", "PG.dat", "PS.dat", "PGr.dat", "PWOJ.dat", "PP.dat", "Pk.dat",
+    "ES.dat", "EP.dat", "EG.dat", "EW.dat", "EPW.dat", "EM.dat", "ER.dat",
+    // Świat
+    "SK.dat", "SO.dat", "SW.dat", "SPW.dat", "SG.dat", "SS.dat", "SP.dat",
+    // Różne pytania
+    "RG.dat", "RF.dat", "RF2.dat", "RF3.dat", "RF4.dat", "RS.dat", "RP.dat", "RP2.dat",
+};
 
 // Raw lines of a shipped text file; false when a line lacks its CR LF.
 bool crlfLines(const QString &path, QList<QByteArray> *lines)
@@ -118,6 +131,9 @@ class TestShippedData : public QObject
 private slots:
     void testFiles_data();
     void testFiles();
+    void catalogueFiles_data();
+    void catalogueFiles();
+    void shippedMarkers();
     void seriesTotals_data();
     void seriesTotals();
     void politicalColours_data();
@@ -177,6 +193,52 @@ void TestShippedData::testFiles()
     }
 }
 
+void TestShippedData::catalogueFiles_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("picture");
+    for (const TestEntry &t : Catalogue::tests())
+        QTest::newRow(t.config) << QString::fromUtf8(t.config) << QString::fromUtf8(t.description)
+                                << QString::fromUtf8(t.picture);
+}
+
+// The three files of each catalogue test, looked up as the program looks them up.
+void TestShippedData::catalogueFiles()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, description);
+    QFETCH(QString, picture);
+    const bool required = std::any_of(std::begin(kMustShip), std::end(kMustShip),
+                                       [&](const char *c) { return config == QLatin1String(c); });
+    QStringList missing;
+    for (const QString &f : {config, description, picture})
+        if (!QFile::exists(ProgramDir::resolve(dataDir, f)))
+            missing << f;
+    if (!missing.isEmpty() && !required)
+        QSKIP(qPrintable("not shipped yet: " + missing.join(", ")));
+    QVERIFY2(missing.isEmpty(), qPrintable("missing " + missing.join(", ")));
+}
+
+// How much the shipped tests hold together, printed for the record.
+void TestShippedData::shippedMarkers()
+{
+    int tests = 0, markers = 0;
+    for (const TestEntry &t : Catalogue::tests()) {
+        const QString config = ProgramDir::resolve(dataDir, QString::fromUtf8(t.config));
+        const QString desc = ProgramDir::resolve(dataDir, QString::fromUtf8(t.description));
+        if (!QFile::exists(config) || !QFile::exists(desc))
+            continue;
+        TestData data;
+        QString problem;
+        QVERIFY2(TestFiles::load(config, desc, &data, &problem), qPrintable(problem));
+        ++tests;
+        markers += data.markerCount;
+    }
+    qInfo("%d of %d catalogue tests shipped, %d markers", tests, int(Catalogue::tests().size()), markers);
+    QVERIFY(tests > 0);
+}
+
 void TestShippedData::seriesTotals_data()
 {
     QTest::addColumn<int>("series");
@@ -198,6 +260,7 @@ void TestShippedData::seriesTotals()
         QVERIFY2(TestFiles::load(config, desc, &data, &problem), qPrintable(problem));
         markers += data.markerCount;
     }
+    qInfo("series %d: %d markers", series, markers);
     QCOMPARE(markers, Series::row(series)->total);
 }
 

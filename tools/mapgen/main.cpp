@@ -1,21 +1,23 @@
 // mapgen: draws the map picture of a test and writes its configuration and
 // description files, all from one definition file (tools/mapgen/maps/<code>.json).
 //
-//   mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEFINITION.json...
+//   mapgen [--geodata DIR] [--out DIR] [--preview DIR] [--flags DIR] DEFINITION.json...
+// (--flags: the SVG folder of the npm package flag-icons, for the flag pictures)
 //
 // Output: <out>/<code>.dat, <out>/<code>_o.dat (cp1250, CR LF) and <out>/<picture>.
 // --preview also writes <preview>/<code>.png with the boxes drawn as the program shows them.
+#include "arrows.h"
 #include "geo.h"
+#include "output.h"
 #include "placement.h"
 #include "render.h"
+#include "sheet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QSaveFile>
-#include <QTextCodec>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
@@ -223,56 +225,6 @@ void drawSymbol(QPainter &p, const QString &symbol, QPointF at, const QJsonObjec
 
 double symbolRadius(const QString &symbol) { return symbol == "none" ? 2 : 7; }
 
-// Deterministic order of the name lines: a shuffle seeded by the test code, never
-// the plain marker order.
-QVector<int> lineOrder(int n, const QString &code)
-{
-    quint32 seed = 2166136261u;
-    for (QChar c : code)
-        seed = (seed ^ c.unicode()) * 16777619u;
-    QVector<int> order(n);
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
-    for (int i = n - 1; i > 0; --i) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        std::swap(order[i], order[int(seed % quint32(i + 1))]);
-    }
-    bool plain = true;
-    for (int i = 0; i < n; ++i)
-        plain = plain && order[i] == i;
-    if (plain && n > 1)
-        std::rotate(order.begin(), order.begin() + 1, order.end());
-    return order;
-}
-
-bool writeCp1250(const QString &path, const QStringList &lines, QString *error)
-{
-    QTextCodec *codec = QTextCodec::codecForName("Windows-1250");
-    QByteArray bytes;
-    for (const QString &l : lines) {
-        QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-        const QByteArray b = codec->fromUnicode(l.constData(), l.size(), &state);
-        if (state.invalidChars > 0) {
-            *error = "not representable in cp1250: " + l;
-            return false;
-        }
-        bytes += b + "\r\n";
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
-struct Options {
-    QString geodata;
-    QString out;
-    QString preview;
-};
 
 bool generate(const QString &defPath, const Options &opt, QString *error)
 {
@@ -287,6 +239,8 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         *error = defPath + ": " + pe.errorString();
         return false;
     }
+    if (def.contains("sheet"))
+        return generateSheet(def, opt, error); // a picture of flags, heights or terms, no map
     const QString code = def.value("code").toString();
     const int width = def.value("width").toInt(), height = def.value("height").toInt();
     const QSize size(width, height);
@@ -451,7 +405,10 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             }
             p.setClipPath(clip);
         }
-        strokePath(p, it.line, ls, QColor("#c0102a"), 3);
+        if (ls.value("arrow").toBool())
+            drawArrow(p, it.line, ls); // a current: the line is its course, the head its direction
+        else
+            strokePath(p, it.line, ls, QColor("#c0102a"), 3);
         p.restore();
     }
     // "ends": "ticks": a short bar across each end of a highlighted line, so that one can
@@ -484,6 +441,9 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         }
     }
 
+    if (def.contains("legend"))
+        drawLegend(p, def.value("legend").toObject());
+
     // Avoid mask: map content the boxes should rather not cover.
     // Two masks: the "avoid" entries of the definition (areas, or lines with a "width": rivers
     // one should see), and every asked area and line, which costs more to cover.
@@ -510,6 +470,8 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
                 into.fillPath(area, Qt::white);
             }
         }
+        if (def.contains("legend"))
+            ap.fillRect(legendRect(def.value("legend").toObject()), Qt::white);
         for (const Item &it : items) {
             if (!it.area.isEmpty() && !it.entry.value("boxMayCover").toBool())
                 ap.fillPath(it.area, Qt::white);
@@ -593,74 +555,21 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
                 symbolStyle.insert(key, it.entry.value(key));
         drawSymbol(p, it.symbol, it.anchor, symbolStyle);
     }
-    QFont font("DejaVu Sans");
-    font.setBold(true);
-    font.setPixelSize(12);
-    p.setFont(font);
-    for (int i = 0; i < n; ++i) {
-        const QRect b = boxes[i].box;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 70));
-        p.drawRect(QRect(b.left() + 3, b.top() + 3, b.width(), b.height()));
-        p.setBrush(QColor(255, 255, 255, 150));
-        p.setPen(QPen(QColor("#203060"), 1));
-        p.drawRect(QRectF(b).adjusted(0.5, 0.5, -0.5, -0.5));
-        const QRect g = boxes[i].badge;
-        p.setPen(QPen(QColor("#203060"), 1.4));
-        p.setBrush(QColor("#fff7c2"));
-        p.drawEllipse(QRectF(g).adjusted(0.5, 0.5, -0.5, -0.5));
-        p.setPen(QColor("#101830"));
-        p.drawText(g, Qt::AlignCenter, QString::number(markerOf[i]));
-    }
+    for (int i = 0; i < n; ++i)
+        drawMarkerBox(p, boxes[i].box, boxes[i].badge, markerOf[i]);
     p.setPen(QPen(QColor("#40505a"), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(1, 1, width - 2, height - 2));
     p.end();
 
     // Files of the test.
-    QStringList config{QString::number(n), def.value("comment").toString(code)};
-    for (int k = 1; k <= n; ++k) {
-        config << QString::number(boxes[byBox[k - 1]].box.left())
-               << QString::number(boxes[byBox[k - 1]].box.top());
-    }
+    QVector<QRect> markerBoxes;
     QStringList names;
-    for (int i : lineOrder(n, code))
-        names << items[i].name + QString::number(10 + markerOf[i]);
-    QSet<QString> seen;
-    for (const Item &it : items) {
-        if (it.name.size() <= 2 || seen.contains(it.name)) {
-            *error = "name too short or repeated: " + it.name;
-            return false;
-        }
-        seen.insert(it.name);
-    }
-    QDir().mkpath(opt.out);
-    if (!writeCp1250(opt.out + "/" + code + ".dat", config, error) ||
-        !writeCp1250(opt.out + "/" + code + "_o.dat", names, error))
-        return false;
-    const QString picture = opt.out + "/" + def.value("picture").toString();
-    if (!img.save(picture, "JPEG", 90)) {
-        *error = "cannot write " + picture;
-        return false;
-    }
-    if (!opt.preview.isEmpty()) {
-        QImage prev = img;
-        QPainter pp(&prev);
-        QFont bf("DejaVu Sans");
-        bf.setBold(true);
-        bf.setPixelSize(11);
-        pp.setFont(bf);
-        for (int i = 0; i < n; ++i) {
-            pp.fillRect(boxes[i].box, QColor(40, 90, 230));
-            pp.setPen(Qt::white);
-            pp.drawText(boxes[i].box.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, items[i].name);
-        }
-        pp.end();
-        QDir().mkpath(opt.preview);
-        prev.save(opt.preview + "/" + code + ".png");
-    }
-    std::printf("%s: %d markers -> %s\n", qPrintable(code), n, qPrintable(picture));
-    return true;
+    for (int k = 1; k <= n; ++k)
+        markerBoxes << boxes[byBox[k - 1]].box;
+    for (const Item &it : items)
+        names << it.name;
+    return writeTest(def, opt, img, markerBoxes, names, markerOf, error);
 }
 
 } // namespace
@@ -675,17 +584,17 @@ int main(int argc, char **argv)
     QStringList defs;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
-        if ((a == "--geodata" || a == "--out" || a == "--preview") && i + 1 < args.size()) {
-            (a == "--geodata" ? opt.geodata : a == "--out" ? opt.out : opt.preview) = args[++i];
+        if ((a == "--geodata" || a == "--out" || a == "--preview" || a == "--flags") && i + 1 < args.size()) {
+            (a == "--geodata" ? opt.geodata : a == "--out" ? opt.out : a == "--flags" ? opt.flags : opt.preview) = args[++i];
         } else if (a.startsWith("--")) {
-            std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEF.json...\n");
+            std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] [--flags DIR] DEF.json...\n");
             return 2;
         } else {
             defs << a;
         }
     }
     if (defs.isEmpty()) {
-        std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEF.json...\n");
+        std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] [--flags DIR] DEF.json...\n");
         return 2;
     }
     // Definitions live in <repo>/tools/mapgen/maps: the defaults follow from there.
