@@ -341,7 +341,7 @@ void GuessPlaceGame::openCover(int index)
         return;
     covers[index]->hide();
     if (m_round.openWindow())
-        gameLost();
+        endGame();
 }
 
 void GuessPlaceGame::chooseRow(int row)
@@ -383,47 +383,26 @@ void GuessPlaceGame::checkAnswer()
             clock->start();
         return;
     }
-    gameWon();
+    endGame();
 }
 
-void GuessPlaceGame::gameWon()
-{
-    showCovers(false);
-    const Dialogs::Answer answer = Dialogs::get().message(QStringLiteral("Orbivo: Wynik"), m_round.summary(),
-                                                          Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel);
-    switch (answer) {
-    case Dialogs::Answer::Yes:
-        saveResult();
-        startGame();
-        break;
-    case Dialogs::Answer::No:
-        // The whole photograph stays on show until the pupil draws another place.
-        betweenGames();
-        break;
-    default:
-        startGame();
-        break;
-    }
-}
-
-void GuessPlaceGame::gameLost()
+// The box that ends a game, won or lost. Yes saves the result first; then a won game goes on
+// with the next place, a lost one waits for the draw command. No waits for the draw command with
+// the whole photograph on show; Cancel goes on with the next place without saving.
+void GuessPlaceGame::endGame()
 {
     clock->stop();
+    showCovers(false);
     photo->show();
     const Dialogs::Answer answer = Dialogs::get().message(QStringLiteral("Orbivo: Wynik"), m_round.summary(),
                                                           Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel);
-    switch (answer) {
-    case Dialogs::Answer::Yes:
+    if (answer == Dialogs::Answer::Yes)
         saveResult();
-        betweenGames();
-        break;
-    case Dialogs::Answer::No:
-        betweenGames();
-        break;
-    default:
+    const bool next = answer == Dialogs::Answer::Cancel || (answer == Dialogs::Answer::Yes && !m_round.lost());
+    if (next)
         startGame();
-        break;
-    }
+    else
+        betweenGames();
 }
 
 void GuessPlaceGame::betweenGames()

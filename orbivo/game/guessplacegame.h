@@ -73,8 +73,7 @@ private:
     void showLandmark(int index);
     void setPhoto(const QPixmap &pixmap);
     void showCovers(bool shown);
-    void gameWon();
-    void gameLost();
+    void endGame();
     void betweenGames();
     void saveResult();
 

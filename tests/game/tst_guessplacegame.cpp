@@ -119,6 +119,7 @@ private slots:
     void missingNameFile();
     void missingPhotograph_data();
     void missingPhotograph();
+    void largePhotographStaysUnderTheWindows();
     void search();
     void mainWindowCommand();
 };
@@ -367,6 +368,21 @@ void TestGuessPlaceGame::missingPhotograph()
     QVERIFY(g.running());
     QCOMPARE(w->round().answer(), Landmarks::name(index));
     QVERIFY(w->photo->pixmap().isNull());
+}
+
+void TestGuessPlaceGame::largePhotographStaysUnderTheWindows()
+{
+    Game g({0, 4}, true, {});
+    QImage big(1200, 900, QImage::Format_RGB32);
+    big.fill(photoColour(4));
+    big.save(g.env.path("m4.jpg"), "JPEG");
+    g.env.dialogs.answers = {Dialogs::Answer::Cancel};
+    g.choose("Golden Gate");
+    g.w->checkAnswer(); // the next game brings the big photograph
+    QCOMPARE(g.w->round().answer(), QStringLiteral("Statuła wolności"));
+    QCOMPARE(g.w->photo->pixmap().size(), QSize(600, 450));
+    QCOMPARE(g.w->photoScroll->widget()->size(), QSize(600, 600));
+    QVERIFY(near(g.photoShown(), photoColour(4)));
 }
 
 void TestGuessPlaceGame::search()
