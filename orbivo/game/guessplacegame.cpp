@@ -257,7 +257,6 @@ void GuessPlaceGame::closeEvent(QCloseEvent *event)
     m_session.setLock(m_session.isClient() ? Session::Lock::ClientLock : Session::Lock::Idle);
     if (m_stopped && m_settings.opensWizardAtStart())
         emit wizardRequested();
-    emit closed();
 }
 
 // ---------------------------------------------------------------- the game

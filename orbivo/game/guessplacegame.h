@@ -59,7 +59,6 @@ public:
 signals:
     // The game was stopped by its own command while the settings ask for the test wizard.
     void wizardRequested();
-    void closed();
 
 protected:
     void showEvent(QShowEvent *event) override;
