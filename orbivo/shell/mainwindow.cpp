@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "game/guessplacegame.h"
 #include "growin.h"
 #include "loadingwindow.h"
 #include "platform/dialogs.h"
@@ -552,7 +553,12 @@ void MainWindow::drawTest()
 
 void MainWindow::guessPlace()
 {
-    notYetAvailable();
+    m_session.setLock(Session::Lock::Test);
+    m_session.setTestTitle(QStringLiteral("Test: Odgadnij jakie to miejsce"));
+    // The game returns the main window to its idle state itself when it closes.
+    auto *game = new GuessPlaceGame(m_session, m_settings);
+    connect(game, &GuessPlaceGame::wizardRequested, this, [this] { openWizard(false); });
+    addChild(game);
 }
 
 void MainWindow::toggleLiveScore()
