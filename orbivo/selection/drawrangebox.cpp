@@ -15,7 +15,7 @@ DrawRangeBox::DrawRangeBox(const QString &caption, TestDraw &draw, QWidget *pare
     setObjectName(QStringLiteral("GroupBox1"));
     auto *row = new QHBoxLayout(this);
     auto *column = new QVBoxLayout;
-    column->setSpacing(2);
+    column->setSpacing(0);
     auto *group = new QButtonGroup(this);
     for (const AllTests::RangeButton &b : AllTests::rangeButtons()) {
         auto *radio = new QRadioButton(QString::fromUtf8(b.caption), this);

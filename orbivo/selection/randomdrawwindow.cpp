@@ -51,8 +51,10 @@ RandomDrawWindow::RandomDrawWindow(QWidget *parent, TestDraw::SeedSource seeds)
     titleLabel->setObjectName(QStringLiteral("l_test"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAlignment(Qt::AlignCenter);
-    // Room for the title at its largest, so the dialog does not jump while it grows.
-    titleLabel->setMinimumHeight(44);
+    // Room for the title at its largest (two lines for a long one), so nothing jumps while it
+    // grows.
+    titleLabel->setWordWrap(true);
+    titleLabel->setFixedHeight(70);
     layout->addWidget(titleLabel);
 
     auto *buttons = new QHBoxLayout;

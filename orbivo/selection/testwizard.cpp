@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -185,11 +187,13 @@ TestWizard::TestWizard(Session &session, QWidget *parent, TestDraw::SeedSource s
     setWindowTitle(QStringLiteral("Kreator testów"));
     if (QFile::exists(QStringLiteral(":/img/kreator.png")))
         m_background = QPixmap(QStringLiteral(":/img/kreator.png"));
-    setStyleSheet(QStringLiteral(
-        "#Kreator QLabel, #Kreator QRadioButton, #Kreator QGroupBox { color: white; }"
-        "#Kreator QRadioButton { font-weight: bold; spacing: 8px; }"
-        "#Kreator QGroupBox { font-weight: bold; }"
-        "#Kreator QListWidget { color: #000080; background: white; }"));
+    // White captions on the dark page; lists and the radio buttons' dots keep dark text on white.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Navy);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Text, Navy);
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
 
     pages = new QStackedWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
@@ -206,13 +210,15 @@ TestWizard::TestWizard(Session &session, QWidget *parent, TestDraw::SeedSource s
     // The content stays inside the rounded panel the window is cut to.
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->setContentsMargins(34, 32, 24, 22);
+    layout->setContentsMargins(40, 34, 30, 24);
     layout->addWidget(pages, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(closeButton);
     layout->addLayout(bottom);
     resize(DesignedWidth, DesignedHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
 
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
@@ -313,15 +319,25 @@ QWidget *TestWizard::buildChoicePage(Page page)
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("choices"));
     auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(18, 10, 0, 0);
-    layout->setSpacing(6);
+    layout->setContentsMargins(18, 14, 0, 0);
+    layout->setSpacing(10);
     auto *group = new QButtonGroup(this);
     for (const Choice &c : table->choices) {
         auto *radio = new QRadioButton(QString::fromUtf8(c.caption), content);
         radio->setObjectName(QString::fromUtf8(c.name));
+        QFont f = radio->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 1);
+        radio->setFont(f);
         group->addButton(radio);
         layout->addWidget(radio);
     }
+    // The chosen topic stands out in gold.
+    connect(group, &QButtonGroup::buttonToggled, this, [](QAbstractButton *button, bool checked) {
+        QPalette pal = button->palette();
+        pal.setColor(QPalette::WindowText, checked ? QColor(255, 213, 74) : QColor(Qt::white));
+        button->setPalette(pal);
+    });
     group->buttons().first()->setChecked(true);
     layout->addStretch(1);
     m_groups[page] = group;
@@ -340,7 +356,9 @@ QWidget *TestWizard::buildDrawPage()
     drawnTitle->setObjectName(QStringLiteral("l_test"));
     drawnTitle->setTextFormat(Qt::PlainText);
     drawnTitle->setAlignment(Qt::AlignCenter);
-    drawnTitle->setMinimumHeight(34);
+    // A long title wraps at its largest size instead of running out of the window.
+    drawnTitle->setWordWrap(true);
+    drawnTitle->setFixedHeight(54);
     layout->addWidget(drawnTitle);
     ranges = new DrawRangeBox(QStringLiteral("Kateegorie losowania"), m_draw, content);
     layout->addWidget(ranges, 1);
@@ -418,6 +436,13 @@ void TestWizard::changeEvent(QEvent *event)
         m_ownDialogShown = false;
         return;
     }
+    activated();
+}
+
+void TestWizard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown again: as good as a return to the wizard, also where the window is not activated.
     activated();
 }
 
