@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,6 +50,7 @@ RandomDrawWindow::RandomDrawWindow(QWidget *parent, TestDraw::SeedSource seeds)
     titleLabel->setObjectName(QStringLiteral("l_test"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setStyleSheet(QStringLiteral("color: navy;"));
     // Room for the title at its largest (two lines for a long one), so nothing jumps while it
     // grows.
     titleLabel->setWordWrap(true);
@@ -91,9 +91,6 @@ RandomDrawWindow::RandomDrawWindow(QWidget *parent, TestDraw::SeedSource seeds)
     connect(drawButton, &QPushButton::clicked, this, &RandomDrawWindow::drawTest);
     connect(loadButton, &QPushButton::clicked, this, &RandomDrawWindow::loadTest);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    // Esc anywhere in the dialog closes it (QDialog's own Esc handling does the rest).
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QDialog::reject);
 
     showTitle();
     showPoolSize(m_draw.pool().size());

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 const QString TestFileChecker::Subject = QStringLiteral("Orbivo: Problem z testami...");
@@ -24,7 +23,7 @@ TestFileChecker::TestFileChecker(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("ListBox1"));
-    list->setFixedHeight(DesignedHeight - 70);
+    list->setFixedHeight(DesignedHeight - 60);
     layout->addWidget(list);
     for (const AllTests::Row &row : AllTests::singleTests())
         list->addItem(row.titleText());
@@ -48,21 +47,20 @@ TestFileChecker::TestFileChecker(QWidget *parent) : QDialog(parent)
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
 
+    layout->addStretch(1);
     // Below the buttons, out of view until the first check enlarges the dialog.
     report = new QPlainTextEdit(this);
     report->setObjectName(QStringLiteral("Memo1"));
     report->setReadOnly(true);
     report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report->setLineWrapMode(QPlainTextEdit::NoWrap);
-    report->setFixedHeight(EnlargedHeight - DesignedHeight - layout->spacing());
-    layout->addWidget(report);
-    layout->addStretch(1);
+    const QMargins m = layout->contentsMargins();
+    report->setGeometry(m.left(), DesignedHeight, DesignedWidth - m.left() - m.right(),
+                        EnlargedHeight - DesignedHeight - m.bottom());
 
     connect(checkButton, &QPushButton::clicked, this, &TestFileChecker::check);
     connect(writeButton, &QPushButton::clicked, this, &TestFileChecker::writeToAuthor);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &QDialog::reject);
 }
 
 void TestFileChecker::showEvent(QShowEvent *event)

@@ -483,6 +483,17 @@ void TestWizard::paintEvent(QPaintEvent *)
     }
 }
 
+void TestWizard::keyPressEvent(QKeyEvent *event)
+{
+    // Esc that no control of the wizard took (the shortcut takes it first where the window has
+    // the focus).
+    if (event->key() == Qt::Key_Escape) {
+        closeWizard();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TestWizard::mousePressEvent(QMouseEvent *event)
 {
     // Without a caption bar the wizard is moved by its background.
