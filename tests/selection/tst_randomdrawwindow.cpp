@@ -2,9 +2,12 @@
 // title, and the command each drawn title starts.
 #include "doubles.h"
 
+#include "quiz/catalogue.h"
 #include "selection/alltests.h"
 #include "selection/drawrangebox.h"
 #include "selection/randomdrawwindow.h"
+#include "session/session.h"
+#include "shell/mainwindow.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +27,7 @@ private slots:
     void titleGrowsThenTurnsBlue();
     void everyTitleStartsItsCommand();
     void escapeClosesWithoutStarting();
+    void mainWindowCommandStartsTheDrawnTest();
 };
 
 namespace {
@@ -178,6 +182,38 @@ void TestRandomDrawWindow::escapeClosesWithoutStarting()
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(tests.isEmpty());
+}
+
+void TestRandomDrawWindow::mainWindowCommandStartsTheDrawnTest()
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    for (const TestEntry &e : Catalogue::tests()) {
+        if (QString::fromUtf8(e.region) == QStringLiteral("Antarktyda")) {
+            env.touch(e.files().config);
+            env.touch(e.files().description);
+            env.touch(e.files().picture);
+        }
+    }
+    QString drawn;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<RandomDrawWindow *>(QApplication::activeModalWidget());
+        modal = w;
+        if (!w)
+            return;
+        w->ranges->button(AllTests::Range::Antarctica)->click();
+        w->drawButton->click();
+        drawn = w->titleLabel->text();
+        w->loadButton->click();
+    });
+    mainWindow()->command("Wylosuj_test")->trigger();
+    QVERIFY(modal);
+    QCOMPARE(session().lock(), Session::Lock::Test);
+    QCOMPARE(session().testTitle(), drawn);
+    QVERIFY(mainWindow()->testWindow());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(env.dialogs.calls.isEmpty());
 }
 
 QTEST_MAIN(TestRandomDrawWindow)

@@ -6,6 +6,7 @@
 #include "selection/alltests.h"
 #include "selection/testfilecheck.h"
 #include "selection/testfilechecker.h"
+#include "shell/mainwindow.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -35,6 +36,7 @@ private slots:
     void everythingMissingGivesThreeLinesATest();
     void dialogReportsOnceAndWritesToTheAuthor();
     void dialogWithEveryFilePresent();
+    void mainWindowCommandOpensTheChecker();
 };
 
 void TestTestFileChecker::reportLines_data()
@@ -124,6 +126,25 @@ void TestTestFileChecker::dialogWithEveryFilePresent()
     QVERIFY(env.dialogs.calls.isEmpty());
     QTest::keyClick(w.list, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
+}
+
+void TestTestFileChecker::mainWindowCommandOpensTheChecker()
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    for (const char *name : {"ToolButton7", "czy_dobry_test"}) {
+        QString report;
+        QTimer::singleShot(0, [&] {
+            if (auto *w = qobject_cast<TestFileChecker *>(QApplication::activeModalWidget())) {
+                w->checkButton->click();
+                report = w->report->toPlainText();
+                w->closeButton->click();
+            }
+        });
+        mainWindow()->command(name)->trigger();
+        QCOMPARE(report.split('\n').size(), 147);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
 }
 
 QTEST_MAIN(TestTestFileChecker)

@@ -86,6 +86,7 @@ private slots:
     void escapeClosesAndForgetsTheDrawnTitle();
     void closingDuringATestKeepsTheTestMode();
     void windowIsRoundedAfterActivation();
+    void atStartTheWizardStaysOnTop();
 };
 
 void TestTestWizard::startListLeadsToThePages_data()
@@ -457,6 +458,24 @@ void TestTestWizard::windowIsRoundedAfterActivation()
     // Hidden, it loses the shape until the next activation.
     o.w()->closeWizard();
     QVERIFY(o.w()->mask().isEmpty());
+}
+
+void TestTestWizard::atStartTheWizardStaysOnTop()
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    settings().wizardAtStart = 1;
+    QVERIFY(mainWindow()->prepareFirstShow());
+    QVERIFY(wizard()->isVisible());
+    QVERIFY(wizard()->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(wizard()->currentPage(), TestWizard::Start);
+    QVERIFY(mainWindow()->command("Nowytest1")->isEnabled()); // shown without the opening command
+    wizard()->closeWizard();
+
+    settings().wizardAtStart = 0;
+    QVERIFY(mainWindow()->prepareFirstShow());
+    QVERIFY(!wizard()->isVisible());
+    QVERIFY(!(wizard()->windowFlags() & Qt::WindowStaysOnTopHint));
 }
 
 QTEST_MAIN(TestTestWizard)
