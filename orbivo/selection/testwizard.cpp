@@ -235,7 +235,7 @@ TestWizard::TestWizard(Session &session, QWidget *parent, TestDraw::SeedSource s
 }
 
 QWidget *TestWizard::pageFrame(Page page, const QString &name, const QString &heading, QWidget *content,
-                              QPushButton *load)
+                              QPushButton *load, QPushButton *beforeLoad)
 {
     auto *w = new QWidget;
     w->setObjectName(name);
@@ -253,12 +253,13 @@ QWidget *TestWizard::pageFrame(Page page, const QString &name, const QString &he
     layout->addWidget(content, 1);
     if (load) {
         auto *buttons = new QHBoxLayout;
-        const QString name = page == Poland ? QStringLiteral("pol_cofnij")
-                                            : QStringLiteral("cofnij_") + name;
-        QPushButton *back = backButton(name, w);
+        const QString backName = page == Poland ? QStringLiteral("pol_cofnij") : QStringLiteral("cofnij_") + name;
+        QPushButton *back = backButton(backName, w);
         connect(back, &QPushButton::clicked, this, &TestWizard::back);
         buttons->addWidget(back);
         buttons->addStretch(1);
+        if (beforeLoad)
+            buttons->addWidget(beforeLoad);
         buttons->addWidget(load);
         layout->addLayout(buttons);
         m_loadButtons[page] = load;
@@ -376,11 +377,8 @@ QWidget *TestWizard::buildDrawPage()
     connect(draw, &QPushButton::clicked, this, &TestWizard::drawTest);
     QPushButton *load = loadTestButton(QStringLiteral("SpeedButton21"), nullptr);
     connect(load, &QPushButton::clicked, this, [this] { this->load(Draw); });
-    QWidget *w = pageFrame(Draw, QStringLiteral("Random_laduj"), QString(), content, load);
     // "Losuj" stands between "<< Cofnij" and "ZAŁADUJ TEST".
-    if (auto *buttons = qobject_cast<QHBoxLayout *>(w->layout()->itemAt(w->layout()->count() - 1)->layout()))
-        buttons->insertWidget(2, draw);
-    return w;
+    return pageFrame(Draw, QStringLiteral("Random_laduj"), QString(), content, load, draw);
 }
 
 // ---------------------------------------------------------------- state

@@ -82,8 +82,9 @@ private:
     QWidget *buildStartPage();
     QWidget *buildChoicePage(Page page);
     QWidget *buildDrawPage();
+    // A page: heading, content, and "<< Cofnij" and the load button (another button before it).
     QWidget *pageFrame(Page page, const QString &name, const QString &heading, QWidget *content,
-                       QPushButton *load);
+                       QPushButton *load, QPushButton *beforeLoad = nullptr);
     void showDrawnTitle(const QString &colour);
     // Runs a command that may open a message box or start a test: the activation that follows
     // its message box is no return to the wizard.

@@ -117,10 +117,9 @@ void TestTestWizard::startListLeadsToThePages()
     auto *label = o.w()->pages->currentWidget()->findChild<QLabel *>("heading");
     QCOMPARE(label ? label->text() : QString(), heading);
     // Every page but the start page goes back and loads.
-    bool back = false;
-    for (QPushButton *b : o.w()->pages->currentWidget()->findChildren<QPushButton *>())
-        back = back || b->text() == QStringLiteral("<< Cofnij");
+    auto *back = o.w()->pages->currentWidget()->findChild<QPushButton *>(row == 0 ? "pol_cofnij" : "cofnij_" + page);
     QVERIFY(back);
+    QCOMPARE(back->text(), QStringLiteral("<< Cofnij"));
     QVERIFY(o.w()->loadButton(o.w()->currentPage()));
     QCOMPARE(o.w()->loadButton(o.w()->currentPage())->text(), QStringLiteral("ZAŁADUJ TEST"));
 }
