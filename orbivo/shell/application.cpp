@@ -16,13 +16,30 @@ Application::Application()
         && !ProgramDir::exists(KonfFile::fileName()))
         KonfFile::write(KonfFile::preferenceLines(KonfFile::defaults()), {});
     m_main = std::make_unique<MainWindow>(session, settings);
-    m_wizard = std::make_unique<TestWizard>();
+    m_wizard = std::make_unique<TestWizard>(session);
     m_loading = std::make_unique<LoadingWindow>();
     m_settingsDialog = std::make_unique<SettingsDialog>(settings);
     m_result = std::make_unique<ResultDialog>(session, settings);
     m_main->setWindows({m_loading.get(), m_wizard.get(), m_settingsDialog.get(), m_result.get()});
     QObject::connect(m_settingsDialog.get(), &SettingsDialog::clientServerSettingsRequested, m_main.get(),
                      &MainWindow::clientServerSettings);
+    connectWizard();
+}
+
+// The wizard starts its tests, series and the game through the main window.
+void Application::connectWizard()
+{
+    MainWindow *main = m_main.get();
+    TestWizard *wizard = m_wizard.get();
+    QObject::connect(wizard, &TestWizard::topicRequested, main, [main](const QString &key, const QString &panel) {
+        if (const TestEntry *entry = Catalogue::byKey(key))
+            main->launcher().launchFromWizard(*entry, panel);
+    });
+    QObject::connect(wizard, &TestWizard::testRequested, main,
+                     [main](const QString &key) { main->launcher().launchByKey(key); });
+    QObject::connect(wizard, &TestWizard::seriesRequested, main,
+                     [main](int number) { main->launcher().launchSeries(number); });
+    QObject::connect(wizard, &TestWizard::gameRequested, main, &MainWindow::guessPlace);
 }
 
 Application::~Application()

@@ -32,6 +32,8 @@ public:
     ResultDialog *resultDialog() const { return m_result.get(); }
 
 private:
+    void connectWizard();
+
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<TestWizard> m_wizard;
     std::unique_ptr<LoadingWindow> m_loading;

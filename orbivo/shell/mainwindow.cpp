@@ -10,6 +10,8 @@
 #include "quiz/maptestwindow.h"
 #include "quiz/series.h"
 #include "results/resultdialog.h"
+#include "selection/randomdrawwindow.h"
+#include "selection/testfilechecker.h"
 #include "selection/testwizard.h"
 #include "session/session.h"
 #include "settings/konffile.h"
@@ -548,7 +550,10 @@ void MainWindow::openWizard(bool asked)
 
 void MainWindow::drawTest()
 {
-    notYetAvailable();
+    RandomDrawWindow dialog(this);
+    connect(&dialog, &RandomDrawWindow::testRequested, this, [this](const QString &key) { m_launcher.launchByKey(key); });
+    connect(&dialog, &RandomDrawWindow::seriesRequested, this, [this](int number) { m_launcher.launchSeries(number); });
+    dialog.exec();
 }
 
 void MainWindow::guessPlace()
@@ -639,7 +644,9 @@ void MainWindow::clientServerSettings()
 
 void MainWindow::checkTestFiles()
 {
-    notYetAvailable();
+    TestFileChecker dialog(this);
+    connect(&dialog, &TestFileChecker::writeToAuthorRequested, this, &MainWindow::writeToAuthorAbout);
+    dialog.exec();
 }
 
 void MainWindow::openUsers()
@@ -655,6 +662,15 @@ void MainWindow::showLegend()
 
 void MainWindow::writeToAuthor()
 {
+    notYetAvailable();
+}
+
+void MainWindow::writeToAuthorAbout(const QString &subject, const QString &body)
+{
+    // The write-to-author window, opened with this subject and the body as the start of its
+    // message.
+    Q_UNUSED(subject);
+    Q_UNUSED(body);
     notYetAvailable();
 }
 

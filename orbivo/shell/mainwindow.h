@@ -104,6 +104,8 @@ public:
     void openHelp();
     void visitWebPage();
     void writeToAuthor();
+    // The write-to-author window with a prefilled subject and message (the test file checker).
+    void writeToAuthorAbout(const QString &subject, const QString &body);
     void openLicence();
     void about();
     void pollTick();

@@ -127,5 +127,6 @@ MainWindow *mainWindow() { return app().mainWindow(); }
 ResultDialog *resultDialog() { return app().resultDialog(); }
 LoadingWindow *loadingWindow() { return app().loadingWindow(); }
 SettingsDialog *settingsDialog() { return app().settingsDialog(); }
+TestWizard *wizard() { return app().wizard(); }
 Session &session() { return app().session; }
 Settings &settings() { return app().settings; }

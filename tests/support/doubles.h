@@ -110,6 +110,7 @@ class ResultDialog;
 class Session;
 class Settings;
 class SettingsDialog;
+class TestWizard;
 
 // The permanent windows for one test, destroyed with the object; the functions below reach them
 // while it lives.
@@ -129,5 +130,6 @@ MainWindow *mainWindow();
 ResultDialog *resultDialog();
 LoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
+TestWizard *wizard();
 Session &session();
 Settings &settings();
