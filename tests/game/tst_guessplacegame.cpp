@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include "selection/testwizard.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -435,6 +437,8 @@ void TestGuessPlaceGame::mainWindowCommand()
         if (command == QLatin1String("Jakie_miasto")) {
             game->stopAction->trigger(); // the game's own command: the wizard is asked for
             QCOMPARE(wizard.size(), 1);
+            QVERIFY(::wizard()->isVisible());
+            ::wizard()->closeWizard(); // the pupil closes the wizard: back to the idle main window
         } else {
             main->closeActiveChild(); // closed by the main window: back to idle only
             QCOMPARE(wizard.size(), 0);
