@@ -1,5 +1,10 @@
 #include "mainwindow.h"
 
+#include "extras/aboutwindow.h"
+#include "extras/helpfile.h"
+#include "extras/legenddialog.h"
+#include "extras/screenresolutiondialog.h"
+#include "extras/writetoauthordialog.h"
 #include "growin.h"
 #include "loadingwindow.h"
 #include "platform/dialogs.h"
@@ -586,8 +591,7 @@ void MainWindow::openHardlook()
 
 void MainWindow::openHelp()
 {
-    openCompanion(QStringLiteral("Pocz.chm"),
-                  QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), false);
+    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"));
 }
 
 void MainWindow::openLicence()
@@ -602,7 +606,8 @@ void MainWindow::visitWebPage()
 
 void MainWindow::screenResolution()
 {
-    notYetAvailable();
+    ScreenResolutionDialog dialog(this);
+    dialog.exec();
 }
 
 void MainWindow::restart()
@@ -642,17 +647,23 @@ void MainWindow::openUsers()
 
 void MainWindow::showLegend()
 {
-    notYetAvailable();
+    LegendDialog legend(this);
+    legend.exec();
 }
 
 void MainWindow::writeToAuthor()
 {
-    notYetAvailable();
+    if (m_windows.mail)
+        m_windows.mail->exec();
 }
 
 void MainWindow::about()
 {
-    notYetAvailable();
+    if (!m_windows.about)
+        return;
+    GrowIn::run(m_windows.about, QSize(AboutWindow::DesignedWidth, AboutWindow::DesignedHeight), 30);
+    m_windows.about->raise();
+    m_windows.about->activateWindow();
 }
 
 void MainWindow::pollTick()
