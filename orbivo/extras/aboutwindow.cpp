@@ -164,30 +164,26 @@ AboutWindow::AboutWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
     groups->addWidget(phones, 1);
     column->addLayout(groups);
 
-    // The author, the maker's notice, the logo and "OK".
-    auto *foot = new QHBoxLayout;
-    auto *footText = new QVBoxLayout;
-    footText->setSpacing(1);
+    // The author, the maker's notice, then the logo and "OK".
+    column->addStretch(1);
     authorLabel = WindowLook::label(QStringLiteral("Autor: ") + Author::Name.toString(), content,
                                     QStringLiteral("Label3"), Navy);
     authorLabel->setCursor(Qt::WhatsThisCursor);
     authorLabel->setToolTip(QStringLiteral("Więcej o autorze..."));
-    footText->addWidget(authorLabel);
-    QLabel *notice = WindowLook::label(Author::Notice.toString(), content, QStringLiteral("Label11"));
-    notice->setWordWrap(true);
-    footText->addWidget(notice);
+    column->addWidget(authorLabel, 0, Qt::AlignLeft);
+    column->addWidget(WindowLook::label(Author::Notice.toString(), content, QStringLiteral("Label11")));
+    auto *foot = new QHBoxLayout;
     auto *logo = new QLabel(content);
     logo->setObjectName(QStringLiteral("Image2"));
     logo->setFixedSize(121, 41);
     logo->setPixmap(renderSvg(QByteArray(Author::LogoSvg), logo->size(), devicePixelRatioF()));
-    footText->addWidget(logo);
-    foot->addLayout(footText, 1);
+    foot->addWidget(logo, 0, Qt::AlignBottom);
+    foot->addStretch(1);
     okButton = new QPushButton(QStringLiteral("OK"), content);
     okButton->setObjectName(QStringLiteral("Button1"));
     okButton->setFont(WindowLook::bold(font(), 16));
-    okButton->setMinimumSize(90, 36);
+    okButton->setFixedSize(100, 36);
     foot->addWidget(okButton, 0, Qt::AlignBottom);
-    column->addStretch(1);
     column->addLayout(foot);
 
     for (QWidget *w : {static_cast<QWidget *>(authorLabel), static_cast<QWidget *>(emailLink),

@@ -43,14 +43,14 @@ LegendDialog::LegendDialog(QWidget *parent) : QDialog(parent)
     WindowLook::fill(this, Qt::white);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
+    column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
 
     int n = 0;
     for (const Sample &s : Samples) {
         ++n;
         auto *row = new QHBoxLayout;
-        row->setSpacing(10);
+        row->setSpacing(8);
         QLabel *marker = WindowLook::label(QString::fromUtf8(s.caption), this, QStringLiteral("Panel%1").arg(n),
                                            Qt::black, true);
         marker->setFixedSize(73, 25);
@@ -59,7 +59,9 @@ LegendDialog::LegendDialog(QWidget *parent) : QDialog(parent)
         if (n > 1)
             marker->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         row->addWidget(marker);
-        row->addWidget(WindowLook::label(QString::fromUtf8(s.explanation), this, QStringLiteral("Label%1").arg(n)), 1);
+        QLabel *explanation = WindowLook::label(QString::fromUtf8(s.explanation), this, QStringLiteral("Label%1").arg(n));
+        explanation->setWordWrap(true); // a large system font must not cut the text off
+        row->addWidget(explanation, 1);
         column->addLayout(row);
     }
     column->addSpacing(4);

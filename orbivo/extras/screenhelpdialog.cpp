@@ -8,6 +8,21 @@
 #include <QSvgRenderer>
 
 namespace {
+// Red arrows from each note to the place in the picture it names, drawn over the picture.
+class NoteArrows : public QWidget
+{
+public:
+    explicit NoteArrows(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+    }
+    QList<QPair<QPointF, QPointF>> arrows; // from, to
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
 const QRect PictureArea(14, 12, 377, 450);
 const QColor NoteColour(255, 0, 0);
 
@@ -20,9 +35,9 @@ struct NotePlace
     QPoint target;
 };
 const NotePlace Notes[] = {
-    {"Label1", "Zakładka Ustawienia", QRect(420, 40, 170, 20), QPoint(284, 40)},
-    {"Label2", "Rozdzielczość ekranu", QRect(420, 236, 170, 20), QPoint(150, 276)},
-    {"Label3", "Poprawnie ustawiona", QRect(420, 306, 170, 20), QPoint(150, 312)},
+    {"Label1", "Zakładka Ustawienia", QRect(420, 40, 170, 20), QPoint(321, 40)},
+    {"Label2", "Rozdzielczość ekranu", QRect(420, 236, 170, 20), QPoint(178, 277)},
+    {"Label3", "Poprawnie ustawiona", QRect(420, 306, 170, 20), QPoint(156, 312)},
 };
 } // namespace
 
@@ -45,12 +60,15 @@ ScreenHelpDialog::ScreenHelpDialog(QWidget *parent) : ButtonClosedDialog(parent)
     picture->setPixmap(pixmap);
     picture->setScaledContents(true);
 
+    auto *arrows = new NoteArrows(this);
     for (const NotePlace &n : Notes) {
         QLabel *label = WindowLook::label(QString::fromUtf8(n.text), this, QString::fromUtf8(n.name), NoteColour, true);
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setGeometry(n.area);
-        m_notes.append({label, PictureArea.topLeft() + n.target});
+        arrows->arrows.append({QPointF(n.area.left() - 4, n.area.center().y() + 0.5),
+                               QPointF(PictureArea.topLeft() + n.target)});
     }
+    arrows->raise();
 
     toolButton = new QPushButton(QStringLiteral("Pokaż narzędzie Ekran"), this);
     toolButton->setObjectName(QStringLiteral("Button1"));
@@ -67,17 +85,13 @@ ScreenHelpDialog::ScreenHelpDialog(QWidget *parent) : ButtonClosedDialog(parent)
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-// A red arrow from each note to the place in the picture it names.
-void ScreenHelpDialog::paintEvent(QPaintEvent *event)
+void NoteArrows::paintEvent(QPaintEvent *)
 {
-    ButtonClosedDialog::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(NoteColour, 2));
     p.setBrush(NoteColour);
-    for (const Note &n : m_notes) {
-        const QPointF from(n.label->x() - 4, n.label->y() + n.label->height() / 2.0);
-        const QPointF to(n.target);
+    for (const auto &[from, to] : arrows) {
         p.drawLine(from, to);
         const QLineF shaft(to, from);
         QLineF a = shaft;

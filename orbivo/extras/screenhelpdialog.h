@@ -18,14 +18,4 @@ public:
     QPushButton *toolButton = nullptr;  // "Pokaż narzędzie Ekran"
     QPushButton *closeButton = nullptr; // "ZAMKNIJ"
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    struct Note
-    {
-        QLabel *label;
-        QPoint target; // in the picture
-    };
-    QList<Note> m_notes;
 };

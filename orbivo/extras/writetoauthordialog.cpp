@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QGridLayout>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +25,9 @@ WriteToAuthorDialog::WriteToAuthorDialog(QWidget *parent) : QDialog(parent)
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setFixedSize(48, 48);
-    const QString envelope = QStringLiteral(":/img/ToolButton6@2x.png");
+    const QString envelope = QStringLiteral(":/img/ToolButton6.png");
     if (QFile::exists(envelope))
-        picture->setPixmap(QPixmap(envelope));
+        picture->setPixmap(QIcon(envelope).pixmap(48, 48));
 
     subjectEdit = new QLineEdit(this);
     subjectEdit->setObjectName(QStringLiteral("temat"));
