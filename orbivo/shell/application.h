@@ -8,11 +8,13 @@
 
 #include <memory>
 
+class AboutWindow;
 class LoadingWindow;
 class MainWindow;
 class ResultDialog;
 class SettingsDialog;
 class TestWizard;
+class WriteToAuthorDialog;
 
 class Application
 {
@@ -30,13 +32,17 @@ public:
     TestWizard *wizard() const { return m_wizard.get(); }
     SettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
     ResultDialog *resultDialog() const { return m_result.get(); }
+    AboutWindow *aboutWindow() const { return m_about.get(); }
+    WriteToAuthorDialog *writeToAuthorDialog() const { return m_mail.get(); }
 
 private:
     void connectWizard();
 
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<TestWizard> m_wizard;
+    std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<LoadingWindow> m_loading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
+    std::unique_ptr<WriteToAuthorDialog> m_mail;
     std::unique_ptr<ResultDialog> m_result;
 };

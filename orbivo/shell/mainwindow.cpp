@@ -1,6 +1,11 @@
 #include "mainwindow.h"
 
 #include "game/guessplacegame.h"
+#include "extras/aboutwindow.h"
+#include "extras/helpfile.h"
+#include "extras/legenddialog.h"
+#include "extras/screenresolutiondialog.h"
+#include "extras/writetoauthordialog.h"
 #include "growin.h"
 #include "loadingwindow.h"
 #include "platform/dialogs.h"
@@ -25,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -599,8 +605,7 @@ void MainWindow::openHardlook()
 
 void MainWindow::openHelp()
 {
-    openCompanion(QStringLiteral("Pocz.chm"),
-                  QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), false);
+    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"));
 }
 
 void MainWindow::openLicence()
@@ -615,7 +620,8 @@ void MainWindow::visitWebPage()
 
 void MainWindow::screenResolution()
 {
-    notYetAvailable();
+    ScreenResolutionDialog dialog(this);
+    dialog.exec();
 }
 
 void MainWindow::restart()
@@ -657,26 +663,34 @@ void MainWindow::openUsers()
 
 void MainWindow::showLegend()
 {
-    notYetAvailable();
+    LegendDialog legend(this);
+    legend.exec();
 }
 
 void MainWindow::writeToAuthor()
 {
-    notYetAvailable();
+    if (m_windows.mail)
+        m_windows.mail->exec();
 }
 
 void MainWindow::writeToAuthorAbout(const QString &subject, const QString &body)
 {
     // The write-to-author window, opened with this subject and the body as the start of its
     // message.
-    Q_UNUSED(subject);
-    Q_UNUSED(body);
-    notYetAvailable();
+    if (!m_windows.mail)
+        return;
+    m_windows.mail->prefillProblemReport(body);
+    m_windows.mail->subjectEdit->setText(subject);
+    m_windows.mail->exec();
 }
 
 void MainWindow::about()
 {
-    notYetAvailable();
+    if (!m_windows.about)
+        return;
+    GrowIn::run(m_windows.about, QSize(AboutWindow::DesignedWidth, AboutWindow::DesignedHeight), 30);
+    m_windows.about->raise();
+    m_windows.about->activateWindow();
 }
 
 void MainWindow::pollTick()

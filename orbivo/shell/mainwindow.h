@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class AboutWindow;
 class LoadingWindow;
 class MapTestWindow;
 class QAction;
@@ -23,6 +24,7 @@ class Session;
 class Settings;
 class SettingsDialog;
 class TestWizard;
+class WriteToAuthorDialog;
 struct Outcome;
 
 class MainWindow : public QMainWindow, private LaunchHost
@@ -39,6 +41,8 @@ public:
         TestWizard *wizard = nullptr;
         SettingsDialog *settings = nullptr;
         ResultDialog *result = nullptr;
+        AboutWindow *about = nullptr;
+        WriteToAuthorDialog *mail = nullptr;
     };
 
     // Reads konf.dat into the settings and classifies the system.
