@@ -1,6 +1,6 @@
 // Checks every map test shipped in data/: both text files parse and agree, the picture decodes,
 // the marker boxes lie inside the picture without overlapping, and each all-about series whose
-// files are all shipped has exactly its number of tasks. The political map of Europe is also
+// files are all shipped has exactly its number of tasks (series 1 to 5 must be complete). The political map of Europe is also
 // checked where a school atlas is strict: Crimea in Ukraine's colour, Northern Cyprus in
 // Cyprus's, and neighbours in colours one can tell apart.
 #include "platform/programdir.h"
@@ -180,19 +180,27 @@ void TestShippedData::testFiles()
 void TestShippedData::seriesTotals_data()
 {
     QTest::addColumn<int>("series");
+    QTest::addColumn<bool>("shipped");
+    // Poland, Europe, the Americas, Asia with Africa, Australia with Antarctica: every test of
+    // these series is shipped, so a missing one is a fault, not a gap still to be filled.
+    const QList<int> shipped = {1, 2, 3, 4, 5};
     for (const Series::Row &r : Series::rows())
-        QTest::newRow(r.key) << r.number;
+        QTest::newRow(r.key) << r.number << shipped.contains(r.number);
 }
 
 void TestShippedData::seriesTotals()
 {
     QFETCH(int, series);
+    QFETCH(bool, shipped);
     int markers = 0;
     for (const Series::Step *s : Series::steps(series)) {
         const QString config = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().config));
         const QString desc = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().description));
-        if (!QFile::exists(config) || !QFile::exists(desc))
+        if (!QFile::exists(config) || !QFile::exists(desc)) {
+            if (shipped)
+                QFAIL(qPrintable("missing " + QString::fromUtf8(s->test().config)));
             QSKIP("not every test of this series is shipped yet");
+        }
         TestData data;
         QString problem;
         QVERIFY2(TestFiles::load(config, desc, &data, &problem), qPrintable(problem));
