@@ -1,7 +1,7 @@
 // Checks every map test shipped in data/: both text files parse and agree, the picture decodes,
 // the marker boxes lie inside the picture without overlapping, and each all-about series whose
-// files are all shipped has exactly its number of tasks. Every catalogue test whose files are
-// shipped is checked, and the tests listed in kMustShip may not be missing. The political map of Europe is also
+// files are all shipped has exactly its number of tasks; all 49 catalogue tests and all seven
+// series are shipped. The political map of Europe is also
 // checked where a school atlas is strict: Crimea in Ukraine's colour, Northern Cyprus in
 // Cyprus's, and neighbours in colours one can tell apart.
 #include "platform/programdir.h"
@@ -26,18 +26,6 @@ namespace {
 const QString dataDir = QStringLiteral(ORBIVO_DATA_DIR);
 constexpr int kBoxWidth = 129;  // a marker box of the test window
 constexpr int kBoxHeight = 25;
-
-// Configuration files of the tests that have to be in data/ (the rest of the catalogue is
-// checked as soon as its files are there).
-const char *const kMustShip[] = {
-    // Polska and Europa
-    "PM.dat", "PRZ.dat", "PG.dat", "PS.dat", "PGr.dat", "PWOJ.dat", "PP.dat", "Pk.dat",
-    "ES.dat", "EP.dat", "EG.dat", "EW.dat", "EPW.dat", "EM.dat", "ER.dat",
-    // Świat
-    "SK.dat", "SO.dat", "SW.dat", "SPW.dat", "SG.dat", "SS.dat", "SP.dat",
-    // Różne pytania
-    "RG.dat", "RF.dat", "RF2.dat", "RF3.dat", "RF4.dat", "RS.dat", "RP.dat", "RP2.dat",
-};
 
 // Raw lines of a shipped text file; false when a line lacks its CR LF.
 bool crlfLines(const QString &path, QList<QByteArray> *lines)
@@ -209,14 +197,10 @@ void TestShippedData::catalogueFiles()
     QFETCH(QString, config);
     QFETCH(QString, description);
     QFETCH(QString, picture);
-    const bool required = std::any_of(std::begin(kMustShip), std::end(kMustShip),
-                                       [&](const char *c) { return config == QLatin1String(c); });
     QStringList missing;
     for (const QString &f : {config, description, picture})
         if (!QFile::exists(ProgramDir::resolve(dataDir, f)))
             missing << f;
-    if (!missing.isEmpty() && !required)
-        QSKIP(qPrintable("not shipped yet: " + missing.join(", ")));
     QVERIFY2(missing.isEmpty(), qPrintable("missing " + missing.join(", ")));
 }
 
@@ -242,19 +226,26 @@ void TestShippedData::shippedMarkers()
 void TestShippedData::seriesTotals_data()
 {
     QTest::addColumn<int>("series");
+    QTest::addColumn<bool>("shipped");
+    // Every test of every series is shipped, so a missing one is a fault.
+    const QList<int> shipped = {1, 2, 3, 4, 5, 6, 7};
     for (const Series::Row &r : Series::rows())
-        QTest::newRow(r.key) << r.number;
+        QTest::newRow(r.key) << r.number << shipped.contains(r.number);
 }
 
 void TestShippedData::seriesTotals()
 {
     QFETCH(int, series);
+    QFETCH(bool, shipped);
     int markers = 0;
     for (const Series::Step *s : Series::steps(series)) {
         const QString config = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().config));
         const QString desc = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().description));
-        if (!QFile::exists(config) || !QFile::exists(desc))
+        if (!QFile::exists(config) || !QFile::exists(desc)) {
+            if (shipped)
+                QFAIL(qPrintable("missing " + QString::fromUtf8(s->test().config)));
             QSKIP("not every test of this series is shipped yet");
+        }
         TestData data;
         QString problem;
         QVERIFY2(TestFiles::load(config, desc, &data, &problem), qPrintable(problem));

@@ -143,6 +143,12 @@ QRectF MapProjection::lonLatBounds(double marginDeg) const
     }
     minLat = std::max(-89.0, minLat - marginDeg);
     maxLat = std::min(89.0, maxLat + marginDeg);
+    // A polar map holds its pole: the box then reaches it, so that no hole opens there.
+    const QRectF picture(0, 0, width_, height_);
+    if (picture.contains(toPixel({lon0_, -90})))
+        minLat = -90;
+    if (picture.contains(toPixel({lon0_, 90})))
+        maxLat = 90;
     minLon = std::max(-180.0, minLon - marginDeg);
     maxLon = std::min(180.0, maxLon + marginDeg);
     return QRectF(QPointF(minLon, minLat), QPointF(maxLon, maxLat));

@@ -254,14 +254,20 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         store = new GeoStore(opt.geodata);
     RenderContext ctx{*store, proj, paths, {}};
     {
-        QFile af(QFileInfo(defPath).absoluteDir().absoluteFilePath("base/areas.json"));
-        if (af.open(QIODevice::ReadOnly)) {
+        // Named outlines: base/areas.json and any base/areas_<region>.json beside it.
+        const QDir baseDir(QFileInfo(defPath).absoluteDir().absoluteFilePath("base"));
+        for (const QString &name : baseDir.entryList({"areas.json", "areas_*.json"}, QDir::Files, QDir::Name)) {
+            QFile af(baseDir.absoluteFilePath(name));
+            if (!af.open(QIODevice::ReadOnly))
+                continue;
             const QJsonDocument doc = QJsonDocument::fromJson(af.readAll(), &pe);
             if (doc.isNull()) {
-                *error = "base/areas.json: " + pe.errorString();
+                *error = "base/" + name + ": " + pe.errorString();
                 return false;
             }
-            ctx.namedAreas = doc.object();
+            const QJsonObject more = doc.object();
+            for (auto it = more.begin(); it != more.end(); ++it)
+                ctx.namedAreas.insert(it.key(), it.value());
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 QColor colorOf(const QJsonValue &v, const QColor &fallback)
@@ -13,6 +14,32 @@ QColor colorOf(const QJsonValue &v, const QColor &fallback)
         return fallback;
     QColor c(v.toString()); // "#rrggbb" or "#aarrggbb"
     return c.isValid() ? c : fallback;
+}
+
+// The outer rings of the features' polygons only: a range or plateau whose outline in the
+// source has holes drawn whole, as an atlas draws it.
+static QPainterPath outerRings(RenderContext &ctx, const QVector<const Feature *> &features)
+{
+    // All rings turned the same way round and filled by winding: a ring inside another (a
+    // hole stored as a polygon of its own) then adds to it instead of cutting it out.
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const Feature *f : features) {
+        for (const QVector<Ring> &poly : f->polygons) {
+            if (poly.isEmpty())
+                continue;
+            for (QPolygonF ring : ctx.paths.polygon({poly.first()}).toSubpathPolygons()) {
+                double twiceArea = 0;
+                for (int i = 0; i + 1 < ring.size(); ++i)
+                    twiceArea += ring[i].x() * ring[i + 1].y() - ring[i + 1].x() * ring[i].y();
+                if (twiceArea < 0)
+                    std::reverse(ring.begin(), ring.end());
+                path.addPolygon(ring);
+                path.closeSubpath();
+            }
+        }
+    }
+    return path;
 }
 
 QPainterPath areaPath(RenderContext &ctx, const QJsonObject &entry, QString *error)
@@ -50,6 +77,8 @@ QPainterPath areaPath(RenderContext &ctx, const QJsonObject &entry, QString *err
                                            entry.value("where").toObject(), error);
     if (features.isEmpty() && error->isEmpty())
         *error = "no feature matches " + entry.value("file").toString();
+    if (entry.value("noHoles").toBool())
+        return outerRings(ctx, features);
     if (!entry.contains("partAt"))
         return ctx.paths.polygons(features);
     const LonLat at = lonLatOf(entry.value("partAt"));
