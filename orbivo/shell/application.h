@@ -8,9 +8,12 @@
 
 #include <memory>
 
+class ClassroomClient;
 class LoadingWindow;
+class LoginDialog;
 class MainWindow;
 class ResultDialog;
+class ServerTestNotice;
 class SettingsDialog;
 class TestWizard;
 
@@ -30,11 +33,19 @@ public:
     TestWizard *wizard() const { return m_wizard.get(); }
     SettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
     ResultDialog *resultDialog() const { return m_result.get(); }
+    ClassroomClient *classroomClient() const { return m_client.get(); }
+    LoginDialog *loginDialog() const { return m_login.get(); }
+    ServerTestNotice *serverTestNotice() const { return m_notice.get(); }
 
 private:
+    void wireClassroomClient();
+
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<TestWizard> m_wizard;
     std::unique_ptr<LoadingWindow> m_loading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
     std::unique_ptr<ResultDialog> m_result;
+    std::unique_ptr<ClassroomClient> m_client;
+    std::unique_ptr<LoginDialog> m_login;
+    std::unique_ptr<ServerTestNotice> m_notice;
 };

@@ -9,7 +9,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class ClassroomClient;
 class LoadingWindow;
+class LoginDialog;
 class MapTestWindow;
 class QAction;
 class QLabel;
@@ -39,6 +41,8 @@ public:
         TestWizard *wizard = nullptr;
         SettingsDialog *settings = nullptr;
         ResultDialog *result = nullptr;
+        ClassroomClient *client = nullptr;
+        LoginDialog *login = nullptr;
     };
 
     // Reads konf.dat into the settings and classifies the system.
