@@ -74,6 +74,12 @@ bool ServerConnection::pollLine(QString *line)
     return m_buffer.takeLine(line);
 }
 
+bool ServerConnection::lineReady()
+{
+    readPending();
+    return m_buffer.hasLine();
+}
+
 void ServerConnection::disconnectFromServer()
 {
     m_connectTimer->stop();

@@ -32,6 +32,8 @@ public:
     // The next complete line from the server, taking whatever bytes have arrived; false when no
     // line is complete yet. Lines that arrived before the server closed are still handed over.
     bool pollLine(QString *line);
+    // True when a complete line is waiting (takes whatever bytes have arrived).
+    bool lineReady();
     // A line from the server grew past the limit without an LF.
     bool lineTooLong() const { return m_buffer.overflowed(); }
 

@@ -127,5 +127,8 @@ MainWindow *mainWindow() { return app().mainWindow(); }
 ResultDialog *resultDialog() { return app().resultDialog(); }
 LoadingWindow *loadingWindow() { return app().loadingWindow(); }
 SettingsDialog *settingsDialog() { return app().settingsDialog(); }
+ClassroomClient *classroomClient() { return app().classroomClient(); }
+LoginDialog *loginDialog() { return app().loginDialog(); }
+ServerTestNotice *serverTestNotice() { return app().serverTestNotice(); }
 Session &session() { return app().session; }
 Settings &settings() { return app().settings; }

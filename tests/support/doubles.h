@@ -104,7 +104,10 @@ private:
 };
 
 class Application;
+class ClassroomClient;
 class LoadingWindow;
+class LoginDialog;
+class ServerTestNotice;
 class MainWindow;
 class ResultDialog;
 class Session;
@@ -129,5 +132,8 @@ MainWindow *mainWindow();
 ResultDialog *resultDialog();
 LoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
+ClassroomClient *classroomClient();
+LoginDialog *loginDialog();
+ServerTestNotice *serverTestNotice();
 Session &session();
 Settings &settings();
