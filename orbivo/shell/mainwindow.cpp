@@ -4,6 +4,7 @@
 #include "loadingwindow.h"
 #include "net/classroomclient.h"
 #include "net/clientconfig.h"
+#include "net/clientserversettingsdialog.h"
 #include "net/logindialog.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
@@ -631,7 +632,8 @@ void MainWindow::openSettings()
 
 void MainWindow::clientServerSettings()
 {
-    notYetAvailable();
+    if (m_windows.clientSettings)
+        m_windows.clientSettings->exec();
 }
 
 void MainWindow::checkTestFiles()
