@@ -165,6 +165,12 @@ void TestClassroomClient::nameInUseAllowsAnotherName()
     QVERIFY(c.tick());
     QCOMPARE(session().pupilName(), QStringLiteral("Ola"));
     QCOMPARE(c.env.shell.ended, 0);
+
+    // The refusal is history: losing this connection is the "cannot connect" end.
+    c.server.closeClient();
+    QVERIFY(!c.tick());
+    QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
+    QCOMPARE(c.env.shell.ended, 1);
 }
 
 void TestClassroomClient::tooManyPupilsEndsTheProgram()
