@@ -76,6 +76,8 @@ ClientServerSettingsDialog::ClientServerSettingsDialog(int systemKind, QWidget *
     auto *warning = new QLabel(
         QStringLiteral("UWAGA: Komputer pracujący jako Serwer musi być uruchomiony w sieci LAN lub Internet"), options);
     auto *hint = new QLabel(QStringLiteral("Wprowadź adres IP serwera lub wcisnij przycisk: Znajdź Serwer"), options);
+    warning->setWordWrap(true);
+    hint->setWordWrap(true);
     auto *addressLabel = new QLabel(QStringLiteral("Adres serwera:"), options);
     addressEdit = new QLineEdit(options);
     addressEdit->setObjectName(QStringLiteral("adres"));
@@ -133,7 +135,9 @@ ClientServerSettingsDialog::ClientServerSettingsDialog(int systemKind, QWidget *
     top->addWidget(modes);
     top->addWidget(options);
     top->addLayout(buttons);
-    setFixedSize(541, 333);
+    // The designed size, grown where this system's fonts need more room.
+    const QSize hintSize = sizeHint();
+    setFixedSize(qMax(541, hintSize.width()), qMax(333, hintSize.height()));
 
     // The designed state: only the mode, "Zastosuj" and "Anuluj" are open.
     setAllEnabled({addressEdit, checkButton, searchCheck, udpRadio, tcpRadio, findButton, passEdit}, false);

@@ -291,6 +291,12 @@ void TestClassroomClient::stopTestClosesItAndRelocks()
     QVERIFY(session().isClient());
     QVERIFY(!mainWindow()->command(QStringLiteral("esty1"))->isEnabled());
 
+    // The closed test no longer counts as a window the pupil works in.
+    c.server.sendLine(QStringLiteral("06"));
+    QVERIFY(c.tick());
+    QVERIFY(c.server.waitForLines(2));
+    QVERIFY(c.server.lines().at(1).startsWith(QStringLiteral("3Użytkownik^Obecnie nie rozwiązuje żadnego testu^")));
+
     // With no test open: only the box and the lock.
     c.server.sendLine(QStringLiteral("01"));
     QVERIFY(c.tick());
