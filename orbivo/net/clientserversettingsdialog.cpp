@@ -5,7 +5,6 @@
 #include "serverdiscovery.h"
 
 #include "platform/dialogs.h"
-#include "platform/programdir.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 
@@ -298,21 +297,11 @@ void ClientServerSettingsDialog::apply()
     if (Msg::yesNo(Caption, QStringLiteral("Architektura Klient-Server będzie dostępna po ponownym uruchomieniu "
                                            "programu Orbivo\r\nCzy mam teraz ponownie uruchomic program?"),
                    Dialogs::Icon::Information)) {
-        restart();
+        // When the program is not there, the window stays open.
+        Shell::restartOrbivo();
         return;
     }
     close();
-}
-
-void ClientServerSettingsDialog::restart()
-{
-    const QString exe = Shell::executableName(QStringLiteral("Orbivo"));
-    if (!ProgramDir::exists(exe)) {
-        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
-        return;
-    }
-    Shell::get().startProgram(ProgramDir::file(exe));
-    Shell::get().endApplication();
 }
 
 void ClientServerSettingsDialog::activate()

@@ -58,7 +58,6 @@ private:
     void startFetch(const QString &host);
     void serverFound();
     void searchFailed();
-    void restart();
 
     int m_systemKind;
     ServerDiscovery *m_discovery;

@@ -615,13 +615,7 @@ void MainWindow::restart()
 {
     if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
         return;
-    const QString exe = Shell::executableName(QStringLiteral("Orbivo"));
-    if (!ProgramDir::exists(exe)) {
-        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
-        return;
-    }
-    Shell::get().startProgram(ProgramDir::file(exe));
-    Shell::get().endApplication();
+    Shell::restartOrbivo();
 }
 
 void MainWindow::openSettings()

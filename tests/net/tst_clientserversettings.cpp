@@ -264,6 +264,21 @@ void TestClientServerSettings::applyLocalModeAndRestart()
         QCOMPARE(s.env.shell.ended, 1);
     }
     {
+        // No program to restart: said so, and the window stays open.
+        Setup s;
+        s.server.passwordReply = "tajne";
+        s.checkAddress(QStringLiteral("127.0.0.1"));
+        QVERIFY(s.waitForMessage());
+        QTRY_VERIFY(!s.dialog->passEdit->text().isEmpty());
+        s.dialog->show();
+        s.dialog->applyButton->click();
+        QCOMPARE(s.env.dialogs.last().text, QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
+        QVERIFY(s.dialog->isVisible());
+        QCOMPARE(s.env.shell.ended, 0);
+        QVERIFY(QFile::exists(s.env.path(QStringLiteral("Net_konf.dat"))));
+        s.dialog->close();
+    }
+    {
         // Local mode applied: both files go, silently; the main window's command opens the window.
         Setup s;
         s.env.writeLines(QStringLiteral("Net_konf.dat"), {QStringLiteral("10.0.0.1")});
