@@ -145,6 +145,7 @@ void ClassroomClient::connectionLost()
     if (!m_established)
         return;
     m_established = false;
+    m_connection->disconnectFromServer(); // also a connection dropped for an over-long line
     handleDisconnect();
 }
 

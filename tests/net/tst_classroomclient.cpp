@@ -445,6 +445,16 @@ void TestClassroomClient::serverClosingTheConnection()
         QCOMPARE(c.env.dialogs.last().icon, Dialogs::Icon::Warning);
         QCOMPARE(c.env.shell.ended, 1);
     }
+    {
+        // A line past the limit without an LF ends the connection.
+        Classroom c;
+        QVERIFY(c.logIn(QStringLiteral("Ala")));
+        c.server.send("05" + QByteArray(Protocol::MaxLineLength, 'x'));
+        QVERIFY(!c.tick());
+        QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
+        QCOMPARE(c.env.shell.ended, 1);
+        QTRY_VERIFY(!c.server.clientConnected());
+    }
 }
 
 void TestClassroomClient::switchToLocalModeWithThePassword()
