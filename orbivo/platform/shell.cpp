@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "dialogs.h"
+#include "programdir.h"
 #include "seam.h"
 
 #include <QCoreApplication>
@@ -72,4 +74,16 @@ QString Shell::executableName(const QString &baseName)
 #else
     return baseName;
 #endif
+}
+
+bool Shell::restartOrbivo()
+{
+    const QString exe = ProgramDir::program(QStringLiteral("Orbivo"));
+    if (!QFileInfo(exe).isFile()) {
+        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
+        return false;
+    }
+    get().startProgram(exe);
+    get().endApplication();
+    return true;
 }

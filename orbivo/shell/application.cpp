@@ -6,9 +6,16 @@
 #include "mainwindow.h"
 #include "platform/programdir.h"
 #include "settings/konffile.h"
+#include "net/classroomclient.h"
+#include "net/clientserversettingsdialog.h"
+#include "net/logindialog.h"
+#include "net/servertestnotice.h"
+#include "quiz/maptestwindow.h"
 #include "results/resultdialog.h"
 #include "selection/testwizard.h"
 #include "settings/settingsdialog.h"
+
+#include <QTimer>
 
 Application::Application()
 {
@@ -18,14 +25,19 @@ Application::Application()
         && !ProgramDir::exists(KonfFile::fileName()))
         KonfFile::write(KonfFile::preferenceLines(KonfFile::defaults()), {});
     m_main = std::make_unique<MainWindow>(session, settings);
+    m_client = std::make_unique<ClassroomClient>(session, m_main->systemKind());
+    m_login = std::make_unique<LoginDialog>(*m_client, m_main->systemKind());
     m_wizard = std::make_unique<TestWizard>(session);
     m_about = std::make_unique<AboutWindow>();
     m_loading = std::make_unique<LoadingWindow>();
     m_settingsDialog = std::make_unique<SettingsDialog>(settings);
     m_mail = std::make_unique<WriteToAuthorDialog>(m_main.get());
     m_result = std::make_unique<ResultDialog>(session, settings);
+    m_clientSettings = std::make_unique<ClientServerSettingsDialog>(m_main->systemKind());
+    m_notice = std::make_unique<ServerTestNotice>(session);
     m_main->setWindows({m_loading.get(), m_wizard.get(), m_settingsDialog.get(), m_result.get(), m_about.get(),
-                        m_mail.get()});
+                        m_mail.get(), m_client.get(), m_login.get(), m_clientSettings.get()});
+    wireClassroomClient();
     QObject::connect(m_settingsDialog.get(), &SettingsDialog::clientServerSettingsRequested, m_main.get(),
                      &MainWindow::clientServerSettings);
     connectWizard();
@@ -47,8 +59,30 @@ void Application::connectWizard()
     QObject::connect(wizard, &TestWizard::gameRequested, main, &MainWindow::guessPlace);
 }
 
+// The server's orders that touch the main window, and the ordered test's launch.
+void Application::wireClassroomClient()
+{
+    MainWindow *main = m_main.get();
+    ClassroomClient *client = m_client.get();
+    client->setChildWindowQuery([main] { return main->hasChildWindow(); });
+    QObject::connect(client, &ClassroomClient::pollRequested, main->pollTimer, qOverload<>(&QTimer::start));
+    QObject::connect(client, &ClassroomClient::closeActiveChildRequested, main, &MainWindow::closeActiveChild);
+    QObject::connect(client, &ClassroomClient::stopTestRequested, main, [main] {
+        // The test in progress closes as after a result sent to the server.
+        if (MapTestWindow *test = main->testWindow())
+            test->setCloseRule(MapTestWindow::CloseRule::AfterResultSent);
+        main->closeActiveChild();
+    });
+    QObject::connect(client, &ClassroomClient::testOrdered, m_notice.get(), &ServerTestNotice::order);
+    QObject::connect(m_notice.get(), &ServerTestNotice::launchRequested, main,
+                     [main](int code) { main->launcher().launchByCode(code); });
+}
+
 Application::~Application()
 {
+    m_notice.reset();
+    m_clientSettings.reset();
+    m_login.reset();
     // The child windows go before the main window they belong to.
     m_result.reset();
     m_mail.reset();
@@ -57,4 +91,5 @@ Application::~Application()
     m_about.reset();
     m_wizard.reset();
     m_main.reset();
+    m_client.reset();
 }

@@ -9,9 +9,13 @@
 #include <memory>
 
 class AboutWindow;
+class ClassroomClient;
+class ClientServerSettingsDialog;
 class LoadingWindow;
+class LoginDialog;
 class MainWindow;
 class ResultDialog;
+class ServerTestNotice;
 class SettingsDialog;
 class TestWizard;
 class WriteToAuthorDialog;
@@ -34,9 +38,14 @@ public:
     ResultDialog *resultDialog() const { return m_result.get(); }
     AboutWindow *aboutWindow() const { return m_about.get(); }
     WriteToAuthorDialog *writeToAuthorDialog() const { return m_mail.get(); }
+    ClassroomClient *classroomClient() const { return m_client.get(); }
+    LoginDialog *loginDialog() const { return m_login.get(); }
+    ServerTestNotice *serverTestNotice() const { return m_notice.get(); }
+    ClientServerSettingsDialog *clientServerSettings() const { return m_clientSettings.get(); }
 
 private:
     void connectWizard();
+    void wireClassroomClient();
 
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<TestWizard> m_wizard;
@@ -45,4 +54,8 @@ private:
     std::unique_ptr<SettingsDialog> m_settingsDialog;
     std::unique_ptr<WriteToAuthorDialog> m_mail;
     std::unique_ptr<ResultDialog> m_result;
+    std::unique_ptr<ClassroomClient> m_client;
+    std::unique_ptr<LoginDialog> m_login;
+    std::unique_ptr<ClientServerSettingsDialog> m_clientSettings;
+    std::unique_ptr<ServerTestNotice> m_notice;
 };

@@ -8,6 +8,10 @@
 #include "extras/writetoauthordialog.h"
 #include "growin.h"
 #include "loadingwindow.h"
+#include "net/classroomclient.h"
+#include "net/clientconfig.h"
+#include "net/clientserversettingsdialog.h"
+#include "net/logindialog.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/shell.h"
@@ -438,12 +442,14 @@ void MainWindow::applyLock(int lock)
 bool MainWindow::prepareFirstShow()
 {
     TestWizard *wizard = m_windows.wizard;
-    if (ProgramDir::exists(QStringLiteral("Net_konf.dat"))) {
-        // A classroom client: the login comes first (until it is in place, the program goes on
-        // in local mode).
+    if (ClientConfig::isClient()) {
+        // A classroom client: the login comes first; the main window shows once it has closed.
         if (wizard)
             wizard->close();
-        return true;
+        if (!m_windows.login)
+            return true;
+        const int result = m_windows.login->exec();
+        return result == QDialog::Accepted && !(m_windows.client && m_windows.client->endingProgram());
     }
     if (m_settings.opensWizardAtStart() && wizard && wizard->isAvailable()) {
         wizard->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -628,13 +634,7 @@ void MainWindow::restart()
 {
     if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
         return;
-    const QString exe = ProgramDir::program(QStringLiteral("Orbivo"));
-    if (!QFileInfo(exe).isFile()) {
-        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
-        return;
-    }
-    Shell::get().startProgram(exe);
-    Shell::get().endApplication();
+    Shell::restartOrbivo();
 }
 
 void MainWindow::openSettings()
@@ -645,7 +645,8 @@ void MainWindow::openSettings()
 
 void MainWindow::clientServerSettings()
 {
-    notYetAvailable();
+    if (m_windows.clientSettings)
+        m_windows.clientSettings->exec();
 }
 
 void MainWindow::checkTestFiles()
@@ -695,9 +696,9 @@ void MainWindow::about()
 
 void MainWindow::pollTick()
 {
+    // At most one server line per tick; a command that shows a box holds the poll meanwhile.
     pollTimer->stop();
-    // The server poll reads at most one line per tick; nothing to read without a connection.
-    if (m_session.connected())
+    if (m_windows.client && m_windows.client->poll())
         pollTimer->start();
 }
 

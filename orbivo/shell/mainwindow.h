@@ -10,7 +10,10 @@
 #include <QPointer>
 
 class AboutWindow;
+class ClassroomClient;
+class ClientServerSettingsDialog;
 class LoadingWindow;
+class LoginDialog;
 class MapTestWindow;
 class QAction;
 class QLabel;
@@ -43,6 +46,9 @@ public:
         ResultDialog *result = nullptr;
         AboutWindow *about = nullptr;
         WriteToAuthorDialog *mail = nullptr;
+        ClassroomClient *client = nullptr;
+        LoginDialog *login = nullptr;
+        ClientServerSettingsDialog *clientSettings = nullptr;
     };
 
     // Reads konf.dat into the settings and classifies the system.

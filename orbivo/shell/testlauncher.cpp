@@ -1,5 +1,6 @@
 #include "testlauncher.h"
 
+#include "net/protocol.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/system.h"
@@ -113,8 +114,7 @@ void TestLauncher::launchSeries(int number)
 
 QString TestLauncher::missingFileReport() const
 {
-    return QStringLiteral("9Uzytkownik") + m_session.pupilName() + QLatin1Char(' ') + m_session.testTitle()
-           + QStringLiteral(" brakuje pliku konfiguracyjnego");
+    return Protocol::missingFileLine(m_session.pupilName(), m_session.testTitle());
 }
 
 // What a launch does when a file of its test is missing depends on the entry's failure group

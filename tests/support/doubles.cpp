@@ -130,5 +130,9 @@ ResultDialog *resultDialog() { return app().resultDialog(); }
 LoadingWindow *loadingWindow() { return app().loadingWindow(); }
 SettingsDialog *settingsDialog() { return app().settingsDialog(); }
 TestWizard *wizard() { return app().wizard(); }
+ClientServerSettingsDialog *clientServerSettings() { return app().clientServerSettings(); }
+ClassroomClient *classroomClient() { return app().classroomClient(); }
+LoginDialog *loginDialog() { return app().loginDialog(); }
+ServerTestNotice *serverTestNotice() { return app().serverTestNotice(); }
 Session &session() { return app().session; }
 Settings &settings() { return app().settings; }

@@ -128,7 +128,11 @@ private:
 };
 
 class Application;
+class ClassroomClient;
+class ClientServerSettingsDialog;
 class LoadingWindow;
+class LoginDialog;
+class ServerTestNotice;
 class MainWindow;
 class ResultDialog;
 class Session;
@@ -155,5 +159,9 @@ ResultDialog *resultDialog();
 LoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
 TestWizard *wizard();
+ClassroomClient *classroomClient();
+ClientServerSettingsDialog *clientServerSettings();
+LoginDialog *loginDialog();
+ServerTestNotice *serverTestNotice();
 Session &session();
 Settings &settings();
