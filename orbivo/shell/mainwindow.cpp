@@ -6,6 +6,7 @@
 #include "extras/legenddialog.h"
 #include "extras/screenresolutiondialog.h"
 #include "extras/writetoauthordialog.h"
+#include "common/author.h"
 #include "growin.h"
 #include "loadingwindow.h"
 #include "net/classroomclient.h"
@@ -47,7 +48,6 @@ const QString MainWindow::Caption = QStringLiteral("Orbivo v2.4 [Klient]");
 const QString MainWindow::IdlePanelText = QStringLiteral("Test: Oczekiwanie...");
 
 namespace {
-const QString WebPage = QStringLiteral("https://orbivo.pl/");
 const QString ResultsFileName = QStringLiteral("Wyniki.ovw");
 const QString Separator = QStringLiteral("-");
 
@@ -621,7 +621,7 @@ void MainWindow::openLicence()
 
 void MainWindow::visitWebPage()
 {
-    Shell::get().open(WebPage);
+    Shell::get().open(Author::WebPage.toString());
 }
 
 void MainWindow::screenResolution()
