@@ -45,14 +45,22 @@ QString resolve(const QString &folder, const QString &name)
     return direct;
 }
 
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QLatin1String("..")) && name != QLatin1String(".") && !name.contains(QChar(0));
+}
+
 QString file(const QString &name)
 {
+    if (!isPlainName(name))
+        return QString();
     return resolve(path(), name);
 }
 
 bool exists(const QString &name)
 {
-    return !name.isEmpty() && QFileInfo(file(name)).isFile();
+    return isPlainName(name) && QFileInfo(file(name)).isFile();
 }
 
 } // namespace ProgramDir

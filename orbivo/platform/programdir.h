@@ -13,11 +13,16 @@ QString path();
 // executable's), so that the caller can put it back.
 QString setPath(const QString &folder);
 
+// True for a bare file name: not empty, no folder separator ("/" or "\\"), not "." or "..",
+// no "..". Only such names resolve in the program folder.
+bool isPlainName(const QString &name);
+
 // Full path of a file in the program folder. When a file of that name exists in another letter
-// case, its real name is used; otherwise the name as given.
+// case, its real name is used; otherwise the name as given. A name that is not plain (it could
+// reach outside the folder) gives an empty path, which opens nothing.
 QString file(const QString &name);
 
-// True when a regular file of that name (any letter case) exists in the program folder.
+// True when a regular file of that plain name (any letter case) exists in the program folder.
 bool exists(const QString &name);
 
 // Same lookup for a name in any folder.
