@@ -11,6 +11,7 @@
 class LoadingWindow;
 class MainWindow;
 class ResultDialog;
+class ResultsFilterDialog;
 class SettingsDialog;
 class TestWizard;
 
@@ -30,6 +31,7 @@ public:
     TestWizard *wizard() const { return m_wizard.get(); }
     SettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
     ResultDialog *resultDialog() const { return m_result.get(); }
+    ResultsFilterDialog *resultsFilter() const { return m_resultsFilter.get(); }
 
 private:
     std::unique_ptr<MainWindow> m_main;
@@ -37,4 +39,5 @@ private:
     std::unique_ptr<LoadingWindow> m_loading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
     std::unique_ptr<ResultDialog> m_result;
+    std::unique_ptr<ResultsFilterDialog> m_resultsFilter;
 };

@@ -19,6 +19,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class ResultDialog;
+class ResultsFilterDialog;
 class Session;
 class Settings;
 class SettingsDialog;
@@ -39,6 +40,7 @@ public:
         TestWizard *wizard = nullptr;
         SettingsDialog *settings = nullptr;
         ResultDialog *result = nullptr;
+        ResultsFilterDialog *resultsFilter = nullptr;
     };
 
     // Reads konf.dat into the settings and classifies the system.

@@ -107,6 +107,7 @@ class Application;
 class LoadingWindow;
 class MainWindow;
 class ResultDialog;
+class ResultsFilterDialog;
 class Session;
 class Settings;
 class SettingsDialog;
@@ -127,6 +128,7 @@ private:
 
 MainWindow *mainWindow();
 ResultDialog *resultDialog();
+ResultsFilterDialog *resultsFilterDialog();
 LoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
 Session &session();
