@@ -179,11 +179,13 @@ void ResultsFilterDialog::apply()
         return;
     }
     System::defaultCursor();
+    m_results = ResultStore(); // read again at the next showing; not kept meanwhile
     accept();
 }
 
 void ResultsFilterDialog::cancel()
 {
     m_filterMode = false;
+    m_results = ResultStore();
     QDialog::reject();
 }

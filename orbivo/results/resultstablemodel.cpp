@@ -58,23 +58,16 @@ void ResultsTableModel::setStore(ResultStore store)
 
 void ResultsTableModel::sortByColumn(int column)
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> records;
-    for (const QModelIndex &i : before)
-        records.push_back(recordAt(i.row()));
     m_sortColumn = column;
-    if (column >= 0) {
+    // Always from file order: the file is read front to back, and equal texts keep file order.
+    for (int i = 0; i < m_store.count(); ++i)
+        m_rows[size_t(i)] = i;
+    if (column >= 0)
         m_store.sortBy(&m_rows, column);
-    } else {
-        for (int i = 0; i < m_store.count(); ++i)
-            m_rows[size_t(i)] = i;
-    }
-    QModelIndexList after;
-    for (size_t k = 0; k < records.size(); ++k)
-        after << index(rowOf(records[k]), before.at(qsizetype(k)).column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Same rows, other records in them: the views only repaint (a reset or a layout change
+    // would make them walk every row of a large file).
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ResultStore::ColumnCount - 1));
 }
 
 int ResultsTableModel::recordAt(int row) const

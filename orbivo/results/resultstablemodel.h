@@ -24,7 +24,8 @@ public:
     // Shows another store (file order).
     void setStore(ResultStore store);
     const ResultStore &store() const { return m_store; }
-    // Sorts the rows ascending by a column; -1: file order.
+    // Sorts the rows ascending by a column; -1: file order. The rows stay; the records shown in
+    // them change (a view keeps its selection by row: see ResultsViewer::sortByColumn).
     void sortByColumn(int column);
     int sortColumn() const { return m_sortColumn; }
     // The store's record shown in a row, or -1.

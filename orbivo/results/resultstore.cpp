@@ -3,6 +3,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -107,29 +108,42 @@ std::vector<int> ResultStore::sortedBy(int column) const
 
 void ResultStore::sortBy(std::vector<int> *rows, int column) const
 {
-    // Fields with the same first eight folded bytes are compared in full; the rest by one
-    // number, which keeps the sort of a large file quick.
-    struct Keyed
-    {
-        quint64 key;
-        int row;
-    };
-    const auto &fold = foldTable();
-    std::vector<Keyed> keyed(rows->size());
+    // A column holds few different texts (tests, grades, counts, a class's names): each text is
+    // ranked once, then the rows are ordered by rank in one stable counting pass.
+    QHash<QByteArrayView, int> index;
+    std::vector<QByteArrayView> distinct;
+    std::vector<int> textOf(rows->size());
     for (size_t i = 0; i < rows->size(); ++i) {
         const QByteArrayView f = field((*rows)[i], column);
-        quint64 key = 0;
-        for (qsizetype k = 0; k < 8; ++k)
-            key = (key << 8) | (k < f.size() ? fold[static_cast<unsigned char>(f[k])] : 0u);
-        keyed[i] = {key, (*rows)[i]};
+        auto it = index.constFind(f);
+        if (it == index.constEnd()) {
+            it = index.insert(f, int(distinct.size()));
+            distinct.push_back(f);
+        }
+        textOf[i] = it.value();
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return compare(field(a.row, column), field(b.row, column)) < 0;
-    });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        (*rows)[i] = keyed[i].row;
+    std::vector<int> byText(distinct.size());
+    for (size_t k = 0; k < byText.size(); ++k)
+        byText[k] = int(k);
+    std::sort(byText.begin(), byText.end(),
+              [&](int a, int b) { return compare(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+    // Texts that compare equal (they differ in the case of a to z) share a rank.
+    std::vector<int> rank(distinct.size());
+    int r = -1;
+    for (size_t k = 0; k < byText.size(); ++k) {
+        if (k == 0 || compare(distinct[size_t(byText[k - 1])], distinct[size_t(byText[k])]) != 0)
+            ++r;
+        rank[size_t(byText[k])] = r;
+    }
+    std::vector<int> start(size_t(r + 2), 0);
+    for (int t : textOf)
+        ++start[size_t(rank[size_t(t)] + 1)];
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<int> sorted(rows->size());
+    for (size_t i = 0; i < rows->size(); ++i)
+        sorted[size_t(start[size_t(rank[size_t(textOf[i])])]++)] = (*rows)[i];
+    rows->swap(sorted);
 }
 
 QByteArray ResultStore::recordsAsFile(const std::vector<int> &rows) const

@@ -121,11 +121,17 @@ void ResultsViewer::showAll()
 void ResultsViewer::sortByColumn(int column)
 {
     System::busyCursor();
+    // The chosen result stays chosen in its new place.
+    const QModelIndex current = table->currentIndex();
+    const int record = current.isValid() ? m_model.recordAt(current.row()) : -1;
     m_model.sortByColumn(column);
     table->horizontalHeader()->setSortIndicatorShown(true);
     table->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-    if (table->currentIndex().isValid())
-        table->scrollTo(table->currentIndex());
+    if (record >= 0) {
+        const QModelIndex moved = m_model.index(m_model.rowOf(record), current.column());
+        table->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->scrollTo(moved);
+    }
     System::defaultCursor();
 }
 
