@@ -40,7 +40,9 @@ ResultsFilterDialog::ResultsFilterDialog(Settings &settings, QWidget *parent)
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setGeometry(330, 26, 56, 56);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QIcon(QStringLiteral(":/img/szukaj2.png")).pixmap(48, 48));
+    QIcon search(QStringLiteral(":/img/szukaj2.png"));
+    search.addFile(QStringLiteral(":/img/szukaj2@2x.png"));
+    picture->setPixmap(search.pixmap(48, 48));
 
     choices = new QListWidget(this);
     choices->setObjectName(QStringLiteral("ListBox1"));
@@ -73,7 +75,9 @@ ResultsFilterDialog::ResultsFilterDialog(Settings &settings, QWidget *parent)
     connect(byUser, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseUsers(); });
     connect(byGrade, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseGrades(); });
     connect(byTest, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseTests(); });
+    // Any choice of an entry counts: a click, the keys, a right click, "Szukaj testu...".
     connect(choices, &QListWidget::itemClicked, this, &ResultsFilterDialog::entryClicked);
+    connect(choices, &QListWidget::itemSelectionChanged, this, &ResultsFilterDialog::entryClicked);
     connect(choices, &QListWidget::itemDoubleClicked, this, [this] {
         entryClicked();
         if (okButton->isEnabled())
@@ -157,7 +161,7 @@ void ResultsFilterDialog::searchTest()
     const int found = ResultsFilter::searchTest(answer);
     if (found < 0 || found >= choices->count())
         return;
-    // Shown as chosen; "OK" and the chosen entry follow a click only.
+    // The test found is chosen, as if clicked.
     choices->setCurrentRow(found);
     choices->scrollToItem(choices->item(found));
     choices->setFocus();

@@ -49,9 +49,19 @@ ResultsViewer::ResultsViewer(QWidget *parent) : QWidget(parent)
     QHeaderView *header = table->horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    for (int c = 0; c < ResultStore::ColumnCount; ++c)
-        table->setColumnWidth(c, ResultsTableModel::columnWidth(c));
+    header->setStretchLastSection(true);
+    // The designed widths, widened where this font needs more room for the usual texts (a
+    // time of two-digit minutes, the longest grades).
+    const QFontMetrics metrics(f);
+    const QString samples[ResultStore::ColumnCount] = {
+        QString(), QStringLiteral("Test: Ameryka PN - Wyspy i Półwyspy"), QStringLiteral("59 min 59 sek"),
+        QString(), QString(), QString(), QStringLiteral("Bardzo dobry minus (5-)")};
+    for (int c = 0; c < ResultStore::ColumnCount; ++c) {
+        int width = ResultsTableModel::columnWidth(c);
+        if (!samples[c].isEmpty())
+            width = std::max(width, metrics.horizontalAdvance(samples[c]) + (c == ResultStore::Grade ? 40 : 16));
+        table->setColumnWidth(c, width);
+    }
     connect(header, &QHeaderView::sectionClicked, this, &ResultsViewer::sortByColumn);
 
     popup = new QMenu(this);
@@ -124,12 +134,14 @@ void ResultsViewer::sortByColumn(int column)
     // The chosen result stays chosen in its new place.
     const QModelIndex current = table->currentIndex();
     const int record = current.isValid() ? m_model.recordAt(current.row()) : -1;
+    const bool selected = current.isValid() && table->selectionModel()->isRowSelected(current.row(), QModelIndex());
     m_model.sortByColumn(column);
     table->horizontalHeader()->setSortIndicatorShown(true);
     table->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
     if (record >= 0) {
         const QModelIndex moved = m_model.index(m_model.rowOf(record), current.column());
-        table->selectionModel()->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->selectionModel()->setCurrentIndex(moved, selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                                 : QItemSelectionModel::Clear);
         table->scrollTo(moved);
     }
     System::defaultCursor();
@@ -150,7 +162,7 @@ void ResultsViewer::print()
     QTextDocument document;
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(16);
+    font.setPointSizeF(12); // 16 pixels on the screen; points keep that size on paper
     document.setDefaultFont(font);
     document.setPlainText(reportText());
     System::defaultCursor();

@@ -86,6 +86,7 @@ private slots:
     void deleteAllClosesTheViewer();
     void filterOpensTheViewerOnItsCopy();
     void filterWithoutUsersSaysSo();
+    void searchChoosesTheTestFound();
     void f6SwitchesToTheFilter();
 };
 
@@ -297,6 +298,24 @@ void TestResultsViewer::filterWithoutUsersSaysSo()
     filter->byUser->setChecked(true);
     QCOMPARE(filter->choices->count(), 2);
     QVERIFY(!filter->searchAction->isEnabled());
+}
+
+void TestResultsViewer::searchChoosesTheTestFound()
+{
+    Viewing v;
+    ResultsFilterDialog *filter = resultsFilterDialog();
+    filter->byTest->setChecked(true);
+    QVERIFY(filter->searchAction->isEnabled());
+    v.env.dialogs.inputs = {"europa - w"};
+    filter->searchAction->trigger();
+    QCOMPARE(v.env.dialogs.last().caption, QStringLiteral("Filtruj wg testu..."));
+    QCOMPARE(filter->choices->currentItem()->text(), QStringLiteral("Test: Europa - Wyspy"));
+    QCOMPARE(filter->chosenEntry(), QStringLiteral("Test: Europa - Wyspy"));
+    QVERIFY(filter->okButton->isEnabled());
+    // Nothing found: the choice stays.
+    v.env.dialogs.inputs = {"Mars"};
+    filter->searchAction->trigger();
+    QCOMPARE(filter->chosenEntry(), QStringLiteral("Test: Europa - Wyspy"));
 }
 
 void TestResultsViewer::f6SwitchesToTheFilter()
