@@ -20,6 +20,14 @@ inline constexpr QStringView SecondEmail = u"zespol@orbivo.example";
 inline constexpr QStringView WebPage = u"https://orbivo.example/";
 inline constexpr QStringView Telephone = u"+48 000 000 000";
 
+// The maker's lines of Orbivo's about window (project placeholders like the data above).
+inline constexpr QStringView Signature = Firm;
+inline constexpr QStringView Tagline = u"Geografia na mapie, krok po kroku";
+inline constexpr QStringView Notice = u"Dane kontaktowe są przykładowe (projekt szkolny Orbivo).";
+// What the maps of the tests are made from.
+inline constexpr QStringView MapCredit = u"Mapy testów: dane Natural Earth (domena publiczna)";
+inline constexpr QStringView BorderCredit = u"Granice województw: GUGiK PRG, opracowanie polska-geojson (MIT)";
+
 // The logo: an SVG drawn for a 153 x 49 picture; shown stretched to the picture's size.
 inline constexpr char LogoSvg[] = R"svg(<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" viewBox="0 0 153 49">

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -45,6 +46,33 @@ QIcon image(const QString &name)
 {
     const QString path = QStringLiteral(":/img/%1.png").arg(name);
     return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+// Small glyphs of the map-size and right-answer commands.
+QIcon glyph(bool naturalSize)
+{
+    QPixmap pm(40, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (naturalSize) {
+        p.setPen(QPen(QColor(40, 70, 140), 3));
+        p.setBrush(QColor(220, 235, 255));
+        p.drawRect(5, 8, 30, 24);
+        p.setPen(QColor(40, 70, 140));
+        QFont f;
+        f.setPixelSize(15);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(5, 8, 30, 24), Qt::AlignCenter, QStringLiteral("1:1"));
+    } else {
+        p.setPen(QPen(QColor(200, 30, 30), 3));
+        p.setBrush(QColor(255, 225, 225));
+        p.drawRoundedRect(3, 10, 34, 20, 4, 4);
+        p.setPen(QPen(QColor(20, 140, 40), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygon({QPoint(10, 20), QPoint(17, 28), QPoint(31, 8)}));
+    }
+    return QIcon(pm);
 }
 
 } // namespace
@@ -142,6 +170,19 @@ void MapTestWindow::buildMapPanel()
     toolBar->addSeparator();
     closeAction = button(QStringLiteral("Zamknij_button"), QStringLiteral("Zamknij_button"),
                          QStringLiteral("Przerwij test"), &MapTestWindow::abort);
+    toolBar->addSeparator();
+    naturalSizeAction = new QAction(glyph(true), QStringLiteral("Rzeczywisty rozmiar mapy"), this);
+    naturalSizeAction->setObjectName(QStringLiteral("rzeczywisty_rozmiar"));
+    naturalSizeAction->setToolTip(QStringLiteral("Rzeczywisty rozmiar mapy  [Ctrl+0]"));
+    naturalSizeAction->setCheckable(true);
+    connect(naturalSizeAction, &QAction::toggled, this, &MapTestWindow::setNaturalSize);
+    toolBar->addAction(naturalSizeAction);
+    answersAction = new QAction(glyph(false), QStringLiteral("Pokaż poprawne odpowiedzi"), this);
+    answersAction->setObjectName(QStringLiteral("poprawne_odpowiedzi"));
+    answersAction->setToolTip(QStringLiteral("Pokaż poprawne odpowiedzi"));
+    answersAction->setEnabled(false); // never before the result
+    connect(answersAction, &QAction::triggered, this, &MapTestWindow::showRightAnswers);
+    toolBar->addAction(answersAction);
     column->addWidget(toolBar);
 
     mapScroll = new QScrollArea(mapPanel);
@@ -149,8 +190,10 @@ void MapTestWindow::buildMapPanel()
     mapScroll->setWidgetResizable(false);
     mapScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mapScroll->setFrameShape(QFrame::NoFrame);
-    auto *map = new QWidget;
+    auto *map = new MapCanvas;
     map->setObjectName(QStringLiteral("map"));
+    map->setAcceptDrops(true);
+    connect(map, &MapCanvas::nameDraggedTo, this, &MapTestWindow::autoScroll);
     fill(map, White);
     mapImage = new QLabel(map);
     mapImage->setObjectName(QStringLiteral("Image1"));
@@ -225,6 +268,9 @@ void MapTestWindow::buildMenu()
     undoItem = item(QStringLiteral("cofnij"), QStringLiteral("Cofnij wybór"), &MapTestWindow::undo);
     undoItem->setEnabled(false);
     popupMenu->addSeparator();
+    popupMenu->addAction(naturalSizeAction);
+    popupMenu->addAction(answersAction);
+    popupMenu->addSeparator();
     legendItem = popupMenu->addAction(QStringLiteral("Legenda  [F2]"));
     legendItem->setObjectName(QStringLiteral("Legenda1"));
     connect(legendItem, &QAction::triggered, this, &MapTestWindow::legendRequested);
@@ -255,7 +301,7 @@ void MapTestWindow::placeHint()
         if (QWidget *button = toolBar->widgetForAction(a); button && button->isVisible())
             buttonsEnd = qMax(buttonsEnd, toolBar->mapTo(this, button->geometry().topRight()).x() + 1);
     }
-    hint->setFixedWidth(qBound(120, right - buttonsEnd, 480));
+    hint->setFixedWidth(qBound(120, right - buttonsEnd, qRound(480 * m_scale)));
     hint->move(qMax(0, right - hint->width()), hint->y());
 }
 
@@ -268,6 +314,64 @@ void MapTestWindow::setPanelWidth()
     const int client = area ? area->viewport()->width() : width();
     m_panel1Width = qMax(0, client - 150);
     layOutPanels();
+    applyScale();
+}
+
+// The map fits the map area: the picture, the marker boxes and the hint panel scale down
+// together, keeping the picture's proportions, to no less than MinimumScale; below that the map
+// scrolls. At natural size (or when the map fits) nothing is scaled.
+void MapTestWindow::applyScale()
+{
+    if (m_picture.isNull())
+        return;
+    const QSize area(qMin(m_panel1Width, width()), height() - toolBar->height());
+    double scale = 1.0;
+    if (!m_naturalSize && area.width() > 0 && area.height() > 0) {
+        scale = qMin(1.0, qMin(double(area.width()) / m_picture.width(), double(area.height()) / m_picture.height()));
+        scale = qMax(scale, MinimumScale);
+    }
+    const QSize size = scale < 1.0 ? (QSizeF(m_picture.size()) * scale).toSize() : m_picture.size();
+    if (scale != m_scale || mapImage->pixmap().size() != size) {
+        mapImage->setPixmap(QPixmap::fromImage(
+            scale < 1.0 ? m_picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation) : m_picture));
+        mapImage->resize(size);
+    }
+    m_scale = scale;
+    m_pictureSize = size;
+    setMapSize(size);
+    for (int k = 1; k <= Slots; ++k) {
+        markers[k]->setScale(scale);
+        markers[k]->move(qRound(m_loaded.X[k] * scale), qRound(m_loaded.Y[k] * scale));
+    }
+    hint->setScale(scale);
+    if (!m_hintMoved)
+        placeHint();
+}
+
+void MapTestWindow::setNaturalSize(bool natural)
+{
+    m_naturalSize = natural;
+    if (naturalSizeAction->isChecked() != natural)
+        naturalSizeAction->setChecked(natural);
+    applyScale();
+}
+
+// A name dragged near an edge of the visible part of a scrolling map scrolls the map.
+void MapTestWindow::autoScroll(const QPoint &canvasPosition)
+{
+    QWidget *viewport = mapScroll->viewport();
+    const QPoint at = mapScroll->widget()->mapTo(viewport, canvasPosition);
+    constexpr int Edge = 30;
+    constexpr int Step = 20;
+    const auto nudge = [](QScrollBar *bar, int delta) { bar->setValue(bar->value() + delta); };
+    if (at.x() < Edge)
+        nudge(mapScroll->horizontalScrollBar(), -Step);
+    else if (at.x() > viewport->width() - Edge)
+        nudge(mapScroll->horizontalScrollBar(), Step);
+    if (at.y() < Edge)
+        nudge(mapScroll->verticalScrollBar(), -Step);
+    else if (at.y() > viewport->height() - Edge)
+        nudge(mapScroll->verticalScrollBar(), Step);
 }
 
 void MapTestWindow::setMapSize(const QSize &size)
@@ -305,7 +409,6 @@ void MapTestWindow::showEvent(QShowEvent *event)
         });
     }
     setPanelWidth();
-    setMapSize(m_pictureSize);
     loadTimer->start();
 }
 
@@ -316,13 +419,12 @@ void MapTestWindow::activate()
     m_round.setFinished(false);
     const bool client = m_session.isClient();
     m_closeRule = client ? CloseRule::Refuse : CloseRule::Normal;
-    setPanelWidth();
-    setMapSize(m_pictureSize);
     m_hintMoved = false;
+    setPanelWidth();
     placeHint();
     if (client) {
         for (QAction *a : {resultItem, otherTestItem, sameTestItem, abortItem, closeAction, sameTestAction,
-                           otherTestAction, resultAction})
+                           otherTestAction, resultAction, answersAction})
             a->setEnabled(false);
         resultButton->setEnabled(false);
     }
@@ -358,7 +460,7 @@ bool MapTestWindow::eventFilter(QObject *watched, QEvent *event)
             if (m_pausing)
                 return true;
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->modifiers() == Qt::NoModifier && handleKey(key->key()))
+            if (handleKey(key->key(), key->modifiers()))
                 return true;
         }
         break;
@@ -375,9 +477,61 @@ bool MapTestWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool MapTestWindow::handleKey(int key)
+bool MapTestWindow::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    modifiers &= ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_0) {
+        setNaturalSize(!m_naturalSize);
+        return true;
+    }
+    if (key == Qt::Key_Backtab && (modifiers == Qt::ShiftModifier || modifiers == Qt::NoModifier)) {
+        moveNameFocus(-1);
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    // Answering by keyboard: a picked name waits for its marker's number.
+    if (m_pickedSlot != 0) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+            if (m_typedMarker.size() < 2)
+                m_typedMarker += QChar('0' + (key - Qt::Key_0));
+            setHint(QStringLiteral("Wybrano: ") + nameSlots[m_pickedSlot]->text() + QStringLiteral(" → pole ")
+                    + m_typedMarker);
+            return true;
+        }
+        if (key == Qt::Key_Backspace) {
+            m_typedMarker.chop(1);
+            setHint(QStringLiteral("Wybrano: ") + nameSlots[m_pickedSlot]->text() + QStringLiteral(" → pole ")
+                    + m_typedMarker);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            placeTyped();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            cancelPick();
+            return true;
+        }
+    }
     switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        moveNameFocus(1);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        moveNameFocus(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_focusSlot != 0 && !nameSlots[m_focusSlot]->text().isEmpty()) {
+            m_pickedSlot = m_focusSlot;
+            m_typedMarker.clear();
+            pickName(m_pickedSlot);
+        }
+        return true;
     case Qt::Key_F1:
         emit helpRequested();
         return true;
@@ -517,18 +671,22 @@ bool MapTestWindow::layOutMarkers()
         failLoading(missing ? MissingCaption : DamagedCaption, problem, missing);
         return false;
     }
-    mapImage->setPixmap(QPixmap::fromImage(picture));
-    mapImage->resize(picture.size());
-    m_pictureSize = picture.size();
-
+    m_picture = picture;
+    mapImage->setPixmap(QPixmap());
     m_round.start(m_loaded, m_settings.removesPlacedNames() || m_session.isClient());
     const int n = m_round.markerCount();
+    m_resultShown = false;
+    answersAction->setEnabled(false);
+    m_pickedSlot = 0;
+    m_typedMarker.clear();
+    setSlotFocused(m_focusSlot, false);
+    m_focusSlot = 0;
     for (int k = 1; k <= Slots; ++k) {
+        resetVerdict(k);
         markers[k]->setVisible(k <= n);
         nameSlots[k]->setVisible(k <= n);
-        if (k <= n)
-            markers[k]->move(m_loaded.X[k], m_loaded.Y[k]);
     }
+    applyScale();
     showRound();
     return true;
 }
@@ -543,7 +701,9 @@ void MapTestWindow::showRound()
         else
             setMarkerLook(k, Blue, false);
         nameSlots[k]->setText(m_round.slotText(k));
+        setSlotFocused(k, k == m_focusSlot && !nameSlots[k]->text().isEmpty());
     }
+    updateAccessibleNames();
     setUndoEnabled(m_round.canUndo());
 }
 
@@ -575,6 +735,93 @@ void MapTestWindow::pickName(int slot)
     setHint(QStringLiteral("Wybrano: ") + nameSlots[slot]->text());
 }
 
+// The keyboard moves through the free names (slots still holding a name), in a ring.
+void MapTestWindow::moveNameFocus(int step)
+{
+    const int n = m_round.markerCount();
+    if (n < 1 || m_pausing)
+        return;
+    int slot = m_focusSlot;
+    for (int tries = 0; tries < n; ++tries) {
+        slot = slot + step;
+        if (slot > n)
+            slot = 1;
+        if (slot < 1)
+            slot = n;
+        if (!nameSlots[slot]->text().isEmpty()) {
+            setSlotFocused(m_focusSlot, false);
+            m_focusSlot = slot;
+            setSlotFocused(slot, true);
+            return;
+        }
+    }
+}
+
+void MapTestWindow::setSlotFocused(int slot, bool focused)
+{
+    if (slot < 1 || slot > Slots)
+        return;
+    if (focused)
+        fill(nameSlots[slot], QColor(255, 255, 0), QColor(0, 0, 128));
+    else
+        fill(nameSlots[slot], QColor(0, 0, 128), QColor(255, 255, 0));
+}
+
+void MapTestWindow::cancelPick()
+{
+    m_pickedSlot = 0;
+    m_typedMarker.clear();
+    setHint(NoPick);
+}
+
+void MapTestWindow::placeTyped()
+{
+    const int marker = m_typedMarker.toInt();
+    const int slot = m_pickedSlot;
+    if (marker < 1 || marker > m_round.markerCount()) {
+        m_typedMarker.clear();
+        setHint(QStringLiteral("Nie ma pola o numerze ") + QString::number(marker));
+        return;
+    }
+    m_pickedSlot = 0;
+    m_typedMarker.clear();
+    dropName(marker, slot);
+    // The keyboard goes on to the next free name.
+    if (!m_closed && nameSlots[slot]->text().isEmpty())
+        moveNameFocus(1);
+}
+
+void MapTestWindow::updateAccessibleNames()
+{
+    for (int k = 1; k <= Slots; ++k) {
+        const QString text = markers[k]->text();
+        QString name = QStringLiteral("Znacznik %1: ").arg(k) + (text.isEmpty() ? QStringLiteral("pusty") : text);
+        if (m_verdict[k] == 1)
+            name += QStringLiteral(" – dobrze");
+        else if (m_verdict[k] == 2)
+            name += QStringLiteral(" – źle");
+        markers[k]->setAccessibleName(name);
+    }
+}
+
+void MapTestWindow::resetVerdict(int marker)
+{
+    if (marker < 1 || marker > Slots)
+        return;
+    m_verdict[marker] = 0;
+    markers[marker]->setCorrection(QString());
+}
+
+void MapTestWindow::showRightAnswers()
+{
+    if (!m_resultShown || m_session.isClient())
+        return;
+    for (int k = 1; k <= m_round.markerCount(); ++k) {
+        if (m_verdict[k] == 2)
+            markers[k]->setCorrection(m_round.rightName(k));
+    }
+}
+
 void MapTestWindow::dropName(int marker, int slot)
 {
     if (marker < 1 || marker > Slots || slot < 1 || slot > Slots || m_closed || m_pausing)
@@ -589,9 +836,13 @@ void MapTestWindow::dropName(int marker, int slot)
     }
     if (drop == QuizRound::Drop::Invalid)
         return;
+    resetVerdict(marker);
     setMarkerLook(marker, White, true);
     markers[marker]->setText(m_round.markerText(marker));
     nameSlots[slot]->setText(m_round.slotText(slot));
+    if (slot == m_focusSlot && nameSlots[slot]->text().isEmpty())
+        setSlotFocused(slot, false);
+    updateAccessibleNames();
     setUndoEnabled(true);
     Sound::playIfExists(m_settings.dropSound);
     if (drop == QuizRound::Drop::Last)
@@ -615,6 +866,7 @@ void MapTestWindow::undo()
         Msg::plain(QStringLiteral("Operacja: Cofnij zaznaczenie, obecnie nie jest dostępna"));
         return;
     }
+    resetVerdict(marker);
     showRound();
     setHint(NoPick);
 }
@@ -632,13 +884,21 @@ void MapTestWindow::showResult()
         clock->stop();
     System::busyCursor();
     const Outcome outcome = m_round.judge(m_session.testTitle(), series ? m_seriesElapsed : m_elapsed);
-    for (int k = 1; k <= outcome.verdicts.size(); ++k)
-        setMarkerLook(k, outcome.verdicts.at(k - 1) ? Green : Red, m_round.markerAnswered(k));
+    for (int k = 1; k <= outcome.verdicts.size(); ++k) {
+        const bool right = outcome.verdicts.at(k - 1);
+        setMarkerLook(k, right ? Green : Red, m_round.markerAnswered(k));
+        m_verdict[k] = right ? 1 : 2;
+        markers[k]->setCorrection(QString());
+    }
+    updateAccessibleNames();
+    cancelPick();
 
     if (!series) {
         // The result is shown now: no more drops, and the window stays until it is dealt with.
         m_round.setFinished(true);
         m_closeRule = CloseRule::Refuse;
+        m_resultShown = true;
+        answersAction->setEnabled(!m_session.isClient());
         emit finished(outcome);
         return;
     }
@@ -708,8 +968,6 @@ bool MapTestWindow::loadStep(int s)
     emit loadingHidden();
     clock->start();
     activate();
-    setPanelWidth();
-    setMapSize(m_pictureSize);
     return true;
 }
 
@@ -721,6 +979,8 @@ void MapTestWindow::showSeriesResult()
     m_session.setTestTitle(outcome.title);
     m_round.setFinished(true);
     m_closeRule = CloseRule::Refuse;
+    m_resultShown = true;
+    answersAction->setEnabled(!m_session.isClient());
     emit finished(outcome);
 }
 

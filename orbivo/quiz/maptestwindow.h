@@ -55,6 +55,8 @@ public:
     QAction *sameTestAction = nullptr;   // ten_sam_test_button
     QAction *undoAction = nullptr;       // ToolButton6
     QAction *closeAction = nullptr;      // Zamknij_button
+    QAction *naturalSizeAction = nullptr; // rzeczywisty_rozmiar: the map at its natural size (toolbar and menu)
+    QAction *answersAction = nullptr;     // poprawne_odpowiedzi: the right names on the wrong markers
     QScrollArea *mapScroll = nullptr;    // box
     QLabel *mapImage = nullptr;          // Image1
     std::array<MarkerBox *, Slots + 1> markers{}; // p1..p17 (index 0 unused)
@@ -82,6 +84,12 @@ public:
     TestFileSet files() const { return m_files; }
     bool isClosed() const { return m_closed; }
     bool isPausing() const { return m_pausing; }
+    // The scale the map is drawn at: 1 at natural size, down to MinimumScale when fitted.
+    double mapScale() const { return m_scale; }
+    static constexpr double MinimumScale = 0.7;
+    // The name slot the keyboard is on, the slot picked by the keyboard, the marker number typed.
+    int focusedSlot() const { return m_focusSlot; }
+    int pickedSlot() const { return m_pickedSlot; }
 
     CloseRule closeRule() const { return m_closeRule; }
     void setCloseRule(CloseRule rule) { m_closeRule = rule; }
@@ -108,8 +116,14 @@ public:
     void abort();        // "Przerwij test"
     void loadOtherTest(); // closes the window; when it really closed, the wizard is offered
     void reloadTest();   // "Załaduj ten sam test"
-    // The keys of the window (F1..F6, Esc); true when the key was one of them.
-    bool handleKey(int key);
+    // The keys of the window (F1..F6, Esc, Ctrl+0 and the keyboard answering: Tab and the arrows
+    // through the free names, Enter to pick, the marker's number and Enter to place, Esc to
+    // cancel the pick); true when the key was one of them.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // "Rzeczywisty rozmiar mapy": natural size (true) or fitted to the window.
+    void setNaturalSize(bool natural);
+    // "Pokaż poprawne odpowiedzi": the right name under the answer of every wrong marker.
+    void showRightAnswers();
     // Goes on after a judged series step (what the step pause ends with).
     void nextSeriesStep();
 
@@ -142,6 +156,14 @@ private:
     void setPanelWidth();
     void placeHint();
     void setMapSize(const QSize &size);
+    void applyScale();
+    void autoScroll(const QPoint &canvasPosition);
+    void moveNameFocus(int step);
+    void setSlotFocused(int slot, bool focused);
+    void cancelPick();
+    void placeTyped();
+    void updateAccessibleNames();
+    void resetVerdict(int marker);
     void showRound();
     void setMarkerLook(int k, const QColor &background, bool lowered);
     void setHint(const QString &text);
@@ -163,6 +185,14 @@ private:
     QuizRound m_round;
     SeriesRun m_series;
     QSize m_pictureSize;
+    QImage m_picture;
+    double m_scale = 1.0;
+    bool m_naturalSize = false;
+    int m_verdict[Slots + 1] = {}; // per marker: 0 not judged, 1 right, 2 wrong
+    bool m_resultShown = false;
+    int m_focusSlot = 0;
+    int m_pickedSlot = 0;
+    QString m_typedMarker;
     int m_elapsed = 0;
     int m_seriesElapsed = 0;
     int m_panel1Width = 0;

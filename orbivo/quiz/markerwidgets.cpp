@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString SlotMimeType = QStringLiteral("application/x-orbivo-name-slot");
 
 // The hand shown while a name is dragged.
 QPixmap handCursor()
@@ -32,6 +31,12 @@ QPixmap handCursor()
 } // namespace
 
 namespace MarkerLook {
+
+const QString &slotMimeType()
+{
+    static const QString type = QStringLiteral("application/x-orbivo-name-slot");
+    return type;
+}
 
 QFont boldFont(const QStringList &families, int pointSize, int pixelSize)
 {
@@ -75,11 +80,25 @@ MarkerBox::MarkerBox(int marker, QWidget *scope, QWidget *parent)
     setAcceptDrops(true);
 }
 
+void MarkerBox::setScale(double scale)
+{
+    setFixedSize(qRound(129 * scale), qRound(25 * scale));
+    QFont f = font();
+    f.setPointSizeF(8 * scale);
+    setFont(f);
+}
+
+void MarkerBox::setCorrection(const QString &name)
+{
+    m_correction = name;
+    update();
+}
+
 bool MarkerBox::accepts(QDropEvent *event) const
 {
     auto *source = qobject_cast<QWidget *>(event->source());
     return source && source != this && m_scope->isAncestorOf(source)
-        && event->mimeData()->hasFormat(SlotMimeType);
+        && event->mimeData()->hasFormat(MarkerLook::slotMimeType());
 }
 
 void MarkerBox::dragEnterEvent(QDragEnterEvent *event)
@@ -90,6 +109,8 @@ void MarkerBox::dragEnterEvent(QDragEnterEvent *event)
 
 void MarkerBox::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (auto *canvas = qobject_cast<MapCanvas *>(parentWidget()))
+        emit canvas->nameDraggedTo(mapToParent(event->position().toPoint()));
     if (accepts(event))
         event->acceptProposedAction();
 }
@@ -99,7 +120,7 @@ void MarkerBox::dropEvent(QDropEvent *event)
     if (!accepts(event))
         return;
     event->acceptProposedAction();
-    const int slot = event->mimeData()->data(SlotMimeType).toInt();
+    const int slot = event->mimeData()->data(MarkerLook::slotMimeType()).toInt();
     // The drop takes effect once the drag has ended, so that the result window the last drop
     // may open is not shown from inside the drag.
     QTimer::singleShot(0, this, [this, slot] { emit nameDropped(m_marker, slot); });
@@ -115,6 +136,34 @@ void MarkerBox::mouseDoubleClickEvent(QMouseEvent *event)
 // must be able to read the whole answer on the marker.
 void MarkerBox::paintEvent(QPaintEvent *event)
 {
+    if (!m_correction.isEmpty()) {
+        // The pupil's answer above, the right name below in small type.
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+        const QRect top(area.left(), area.top(), area.width(), area.height() / 2 + 1);
+        const QRect bottom(area.left(), top.bottom() - 1, area.width(), area.bottom() - top.bottom() + 1);
+        const auto fitted = [](QFont f, const QString &text, int width) {
+            qreal size = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF();
+            while (size > 4 && QFontMetrics(f).horizontalAdvance(text) > width) {
+                size -= 0.5;
+                f.setPointSizeF(size);
+            }
+            return f;
+        };
+        QFont answer = font();
+        answer.setPointSizeF((answer.pointSizeF() > 0 ? answer.pointSizeF() : 8) * 0.8);
+        p.setFont(fitted(answer, text(), area.width()));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(top, Qt::AlignCenter, text());
+        QFont right = answer;
+        right.setBold(false);
+        right.setItalic(true);
+        p.setFont(fitted(right, m_correction, area.width()));
+        p.setPen(QColor(255, 255, 255));
+        p.drawText(bottom, Qt::AlignCenter, m_correction);
+        return;
+    }
     const QRect area = contentsRect().adjusted(2, 0, -2, 0);
     QFontMetrics metrics(font());
     if (text().isEmpty() || metrics.horizontalAdvance(text()) <= area.width()) {
@@ -132,6 +181,20 @@ void MarkerBox::paintEvent(QPaintEvent *event)
     p.setFont(small);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(area, Qt::AlignCenter, text());
+}
+
+// ---------------------------------------------------------------- map canvas
+
+void MapCanvas::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(MarkerLook::slotMimeType()))
+        event->acceptProposedAction();
+}
+
+void MapCanvas::dragMoveEvent(QDragMoveEvent *event)
+{
+    emit nameDraggedTo(event->position().toPoint());
+    event->ignore(); // names land on marker boxes only
 }
 
 // ---------------------------------------------------------------- name slot
@@ -167,7 +230,7 @@ void NameSlot::mouseMoveEvent(QMouseEvent *event)
     m_pressed = false;
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
-    mime->setData(SlotMimeType, QByteArray::number(m_slot));
+    mime->setData(MarkerLook::slotMimeType(), QByteArray::number(m_slot));
     drag->setMimeData(mime);
     const QPixmap hand = handCursor();
     drag->setDragCursor(hand, Qt::MoveAction);
@@ -197,6 +260,14 @@ HintPanel::HintPanel(QWidget *parent) : QLabel(parent)
     setFont(MarkerLook::boldFont({}, 0, 16));
     MarkerLook::fill(this, palette().color(QPalette::ToolTipBase), QColor(128, 0, 0));
     setCursor(Qt::SizeAllCursor);
+}
+
+void HintPanel::setScale(double scale)
+{
+    setFixedHeight(qRound(25 * scale));
+    QFont f = font();
+    f.setPixelSize(qMax(8, qRound(16 * scale)));
+    setFont(f);
 }
 
 void HintPanel::mousePressEvent(QMouseEvent *event)

@@ -14,6 +14,12 @@ public:
     MarkerBox(int marker, QWidget *scope, QWidget *parent);
     int marker() const { return m_marker; }
 
+    // Drawn at a scale of the designed size (the map fitted to the window).
+    void setScale(double scale);
+    // The right name, written in small type under the pupil's answer (empty: none).
+    void setCorrection(const QString &name);
+    QString correction() const { return m_correction; }
+
 signals:
     // Emitted once the drag has ended, so that what the drop starts runs outside the drag.
     void nameDropped(int marker, int slot);
@@ -31,6 +37,23 @@ private:
 
     int m_marker;
     QWidget *m_scope; // names are accepted from the slots inside this widget only
+    QString m_correction;
+};
+
+// The map under the marker boxes: reports a name dragged over it, so that the map can scroll
+// when the pointer nears the edge of the visible area.
+class MapCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+signals:
+    void nameDraggedTo(const QPoint &position);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
 };
 
 // Name slot ek: a name still to place; picked by a press, dragged onto a marker.
@@ -62,6 +85,8 @@ class HintPanel : public QLabel
     Q_OBJECT
 public:
     explicit HintPanel(QWidget *parent);
+    // Drawn at a scale of the designed height and type size.
+    void setScale(double scale);
 
 signals:
     void grabbed();
@@ -77,6 +102,8 @@ private:
 };
 
 namespace MarkerLook {
+// The format of the name slots' drag data: the slot number.
+const QString &slotMimeType();
 // The bold fonts of the test window.
 QFont boldFont(const QStringList &families, int pointSize, int pixelSize = 0);
 // Fills a widget's background (and text colour when given).

@@ -60,6 +60,16 @@ QString QuizRound::markerText(int marker) const
     return marker >= 1 && marker <= Slots ? m_markers[marker] : QString();
 }
 
+QString QuizRound::rightName(int marker) const
+{
+    const int n = markerCount();
+    for (int k = 1; k <= n; ++k) {
+        if (TestFiles::codeOf(m_data.names[k]) == TestFiles::markerCode(marker))
+            return TestFiles::nameOf(m_data.names[k]);
+    }
+    return QString();
+}
+
 bool QuizRound::markerAnswered(int marker) const
 {
     return marker >= 1 && marker <= Slots && m_answered[marker];

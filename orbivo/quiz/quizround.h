@@ -42,6 +42,9 @@ public:
     QString markerText(int marker) const;
     bool markerAnswered(int marker) const;
 
+    // The right name of marker 1..N: the name with the marker's code.
+    QString rightName(int marker) const;
+
     // The drops still expected before the last drop ends the test.
     int remainingDrops() const { return m_data.remainingDrops; }
 

@@ -90,6 +90,7 @@ ResultDialog::ResultDialog(Session &session, Settings &settings, QWidget *parent
     closeTestCheck = new QCheckBox(QStringLiteral("Automatycznie zamknij ten test"), this);
     closeTestCheck->setObjectName(QStringLiteral("Check"));
     closeTestCheck->setChecked(true);
+    closeTestCheck->setToolTip(QStringLiteral("Odznacz, aby po wyniku zobaczyć poprawne odpowiedzi"));
     closeTestCheck->setGeometry(8, 221, 226, 18);
     saveButton = new QPushButton(QStringLiteral("Zapisz test"), this);
     saveButton->setObjectName(QStringLiteral("Zapisz"));

@@ -8,12 +8,14 @@
 
 #include <memory>
 
+class AboutWindow;
 class LoadingWindow;
 class MainWindow;
 class ResultDialog;
 class ResultsFilterDialog;
 class SettingsDialog;
 class TestWizard;
+class WriteToAuthorDialog;
 
 class Application
 {
@@ -32,12 +34,18 @@ public:
     SettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
     ResultDialog *resultDialog() const { return m_result.get(); }
     ResultsFilterDialog *resultsFilter() const { return m_resultsFilter.get(); }
+    AboutWindow *aboutWindow() const { return m_about.get(); }
+    WriteToAuthorDialog *writeToAuthorDialog() const { return m_mail.get(); }
 
 private:
+    void connectWizard();
+
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<TestWizard> m_wizard;
+    std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<LoadingWindow> m_loading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
+    std::unique_ptr<WriteToAuthorDialog> m_mail;
     std::unique_ptr<ResultDialog> m_result;
     std::unique_ptr<ResultsFilterDialog> m_resultsFilter;
 };

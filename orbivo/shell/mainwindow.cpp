@@ -1,5 +1,11 @@
 #include "mainwindow.h"
 
+#include "game/guessplacegame.h"
+#include "extras/aboutwindow.h"
+#include "extras/helpfile.h"
+#include "extras/legenddialog.h"
+#include "extras/screenresolutiondialog.h"
+#include "extras/writetoauthordialog.h"
 #include "growin.h"
 #include "loadingwindow.h"
 #include "platform/dialogs.h"
@@ -11,6 +17,8 @@
 #include "results/resultdialog.h"
 #include "results/resultsfilterdialog.h"
 #include "results/resultsviewer.h"
+#include "selection/randomdrawwindow.h"
+#include "selection/testfilechecker.h"
 #include "selection/testwizard.h"
 #include "session/session.h"
 #include "settings/konffile.h"
@@ -22,7 +30,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -595,12 +605,20 @@ void MainWindow::openWizard(bool asked)
 
 void MainWindow::drawTest()
 {
-    notYetAvailable();
+    RandomDrawWindow dialog(this);
+    connect(&dialog, &RandomDrawWindow::testRequested, this, [this](const QString &key) { m_launcher.launchByKey(key); });
+    connect(&dialog, &RandomDrawWindow::seriesRequested, this, [this](int number) { m_launcher.launchSeries(number); });
+    dialog.exec();
 }
 
 void MainWindow::guessPlace()
 {
-    notYetAvailable();
+    m_session.setLock(Session::Lock::Test);
+    m_session.setTestTitle(QStringLiteral("Test: Odgadnij jakie to miejsce"));
+    // The game returns the main window to its idle state itself when it closes.
+    auto *game = new GuessPlaceGame(m_session, m_settings);
+    connect(game, &GuessPlaceGame::wizardRequested, this, [this] { openWizard(false); });
+    addChild(game);
 }
 
 void MainWindow::toggleLiveScore()
@@ -617,26 +635,26 @@ void MainWindow::toggleLiveScore()
 
 void MainWindow::openCompanion(const QString &file, const QString &missingText, bool program)
 {
-    if (!ProgramDir::exists(file)) {
+    const QString path = program ? ProgramDir::program(file) : ProgramDir::file(file);
+    if (!QFileInfo(path).isFile()) {
         Msg::plain(missingText);
         return;
     }
     if (program)
-        Shell::get().startProgram(ProgramDir::file(file));
+        Shell::get().startProgram(path);
     else
-        Shell::get().open(ProgramDir::file(file));
+        Shell::get().open(path);
 }
 
 void MainWindow::openHardlook()
 {
-    openCompanion(Shell::executableName(QStringLiteral("Hardlook")),
+    openCompanion(QStringLiteral("Hardlook"),
                   QStringLiteral("BŁĄD: Nie mogę odszukać programu Hardlook.exe na Twoin dysku"), true);
 }
 
 void MainWindow::openHelp()
 {
-    openCompanion(QStringLiteral("Pocz.chm"),
-                  QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), false);
+    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"));
 }
 
 void MainWindow::openLicence()
@@ -651,19 +669,20 @@ void MainWindow::visitWebPage()
 
 void MainWindow::screenResolution()
 {
-    notYetAvailable();
+    ScreenResolutionDialog dialog(this);
+    dialog.exec();
 }
 
 void MainWindow::restart()
 {
     if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
         return;
-    const QString exe = Shell::executableName(QStringLiteral("Orbivo"));
-    if (!ProgramDir::exists(exe)) {
+    const QString exe = ProgramDir::program(QStringLiteral("Orbivo"));
+    if (!QFileInfo(exe).isFile()) {
         Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
         return;
     }
-    Shell::get().startProgram(ProgramDir::file(exe));
+    Shell::get().startProgram(exe);
     Shell::get().endApplication();
 }
 
@@ -680,7 +699,9 @@ void MainWindow::clientServerSettings()
 
 void MainWindow::checkTestFiles()
 {
-    notYetAvailable();
+    TestFileChecker dialog(this);
+    connect(&dialog, &TestFileChecker::writeToAuthorRequested, this, &MainWindow::writeToAuthorAbout);
+    dialog.exec();
 }
 
 void MainWindow::openUsers()
@@ -691,17 +712,34 @@ void MainWindow::openUsers()
 
 void MainWindow::showLegend()
 {
-    notYetAvailable();
+    LegendDialog legend(this);
+    legend.exec();
 }
 
 void MainWindow::writeToAuthor()
 {
-    notYetAvailable();
+    if (m_windows.mail)
+        m_windows.mail->exec();
+}
+
+void MainWindow::writeToAuthorAbout(const QString &subject, const QString &body)
+{
+    // The write-to-author window, opened with this subject and the body as the start of its
+    // message.
+    if (!m_windows.mail)
+        return;
+    m_windows.mail->prefillProblemReport(body);
+    m_windows.mail->subjectEdit->setText(subject);
+    m_windows.mail->exec();
 }
 
 void MainWindow::about()
 {
-    notYetAvailable();
+    if (!m_windows.about)
+        return;
+    GrowIn::run(m_windows.about, QSize(AboutWindow::DesignedWidth, AboutWindow::DesignedHeight), 30);
+    m_windows.about->raise();
+    m_windows.about->activateWindow();
 }
 
 void MainWindow::pollTick()

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class AboutWindow;
 class LoadingWindow;
 class MapTestWindow;
 class QAction;
@@ -24,6 +25,7 @@ class Session;
 class Settings;
 class SettingsDialog;
 class TestWizard;
+class WriteToAuthorDialog;
 struct Outcome;
 
 class MainWindow : public QMainWindow, private LaunchHost
@@ -40,6 +42,8 @@ public:
         TestWizard *wizard = nullptr;
         SettingsDialog *settings = nullptr;
         ResultDialog *result = nullptr;
+        AboutWindow *about = nullptr;
+        WriteToAuthorDialog *mail = nullptr;
         ResultsFilterDialog *resultsFilter = nullptr;
     };
 
@@ -106,6 +110,8 @@ public:
     void openHelp();
     void visitWebPage();
     void writeToAuthor();
+    // The write-to-author window with a prefilled subject and message (the test file checker).
+    void writeToAuthorAbout(const QString &subject, const QString &body);
     void openLicence();
     void about();
     void pollTick();

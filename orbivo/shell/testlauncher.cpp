@@ -12,14 +12,49 @@ void TestLauncher::launch(const TestEntry &entry)
     m_session.setTestTitle(entry.titleText());
     m_host.beginLaunch(QString::fromUtf8(entry.panelText), QString());
     const TestFileSet files = entry.files();
-    const QString names[3] = {files.config, files.description, files.picture};
-    for (int i = 0; i < 3; ++i) {
-        if (!ProgramDir::exists(names[i])) {
-            fail(entry, i);
-            return;
-        }
+    const int missing = firstMissing(files);
+    if (missing >= 0) {
+        fail(entry, missing);
+        return;
     }
     m_host.openTestWindow(files);
+}
+
+bool TestLauncher::launchFromWizard(const TestEntry &entry, const QString &panelText)
+{
+    m_session.stopSeries();
+    m_session.setTestTitle(entry.titleText());
+    m_host.beginLaunch(panelText, QString());
+    const TestFileSet files = entry.files();
+    const int missing = firstMissing(files);
+    if (missing >= 0) {
+        System::defaultCursor();
+        showMissingFile(missing);
+        m_host.abandonLaunch(true);
+        return false;
+    }
+    m_host.openTestWindow(files);
+    return true;
+}
+
+int TestLauncher::firstMissing(const TestFileSet &files)
+{
+    const QString names[3] = {files.config, files.description, files.picture};
+    for (int i = 0; i < 3; ++i) {
+        if (!ProgramDir::exists(names[i]))
+            return i;
+    }
+    return -1;
+}
+
+void TestLauncher::showMissingFile(int missingFile)
+{
+    static const char *const texts[3] = {
+        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego",
+        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia opisu",
+        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu",
+    };
+    Msg::info(QStringLiteral("Orbivo: Brak pliku"), QString::fromUtf8(texts[missingFile]));
 }
 
 bool TestLauncher::launchByKey(const QString &key)
@@ -86,14 +121,7 @@ QString TestLauncher::missingFileReport() const
 // and on the mode: R marks the disconnect reason, C and S report to the classroom server.
 void TestLauncher::fail(const TestEntry &entry, int missingFile)
 {
-    static const char *const texts[3] = {
-        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego",
-        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia opisu",
-        "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu",
-    };
-    const auto showMessage = [missingFile] {
-        Msg::info(QStringLiteral("Orbivo: Brak pliku"), QString::fromUtf8(texts[missingFile]));
-    };
+    const auto showMessage = [missingFile] { showMissingFile(missingFile); };
     const bool client = m_session.isClient();
     System::defaultCursor();
     if (client && entry.group == 'S') {

@@ -34,6 +34,10 @@ public:
     // A server test code 10..65 (the series included); false for any other code.
     bool launchByCode(int code);
     bool launchByTitle(const QString &title);
+    // The launch from the wizard's topic pages: the status panel shows panelText, and a missing
+    // file always ends with its message and the idle state, in both modes (no disconnect
+    // reason, no report to the server). True when the test window opened.
+    bool launchFromWizard(const TestEntry &entry, const QString &panelText);
     // All-about series 1..7; refused with a warning when a file of the series is missing.
     void launchSeries(int number);
 
@@ -43,6 +47,9 @@ public:
     QString missingFileReport() const;
 
 private:
+    // Index 0..2 (configuration, description, picture) of the first missing file, or -1.
+    static int firstMissing(const TestFileSet &files);
+    static void showMissingFile(int missingFile);
     void fail(const TestEntry &entry, int missingFile);
 
     Session &m_session;

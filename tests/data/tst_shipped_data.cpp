@@ -1,6 +1,9 @@
 // Checks every map test shipped in data/: both text files parse and agree, the picture decodes,
 // the marker boxes lie inside the picture without overlapping, and each all-about series whose
-// files are all shipped has exactly its number of tasks.
+// files are all shipped has exactly its number of tasks; all 49 catalogue tests and all seven
+// series are shipped. The political map of Europe is also
+// checked where a school atlas is strict: Crimea in Ukraine's colour, Northern Cyprus in
+// Cyprus's, and neighbours in colours one can tell apart.
 #include "platform/programdir.h"
 #include "quiz/catalogue.h"
 #include "quiz/series.h"
@@ -9,8 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRect>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +55,62 @@ QString pictureFor(const QString &config)
     return {};
 }
 
+// The definition the generator drew a map from (tools/mapgen/maps), for its projection.
+QJsonObject mapDefinition(const QString &code)
+{
+    QFile f(dataDir + "/../tools/mapgen/maps/" + code + ".json");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Picture point of a place on a map drawn in the Lambert azimuthal equal-area projection
+// (sphere of radius 6371 km) that a definition names: projection centre, picture centre,
+// scale and size.
+QPointF laeaPixel(const QJsonObject &def, double lon, double lat)
+{
+    const double deg = M_PI / 180, radius = 6371;
+    const QJsonObject projection = def.value("projection").toObject();
+    const double lon0 = projection.value("lon0").toDouble(), lat0 = projection.value("lat0").toDouble();
+    auto forward = [&](double lo, double la, double *x, double *y) {
+        const double dl = (lo - lon0) * deg, p = la * deg, p0 = lat0 * deg;
+        const double k = std::sqrt(2 / (1 + std::sin(p0) * std::sin(p) + std::cos(p0) * std::cos(p) * std::cos(dl)));
+        *x = radius * k * std::cos(p) * std::sin(dl);
+        *y = radius * k * (std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl));
+    };
+    const QJsonArray centre = def.value("center").toArray();
+    double xc, yc, x, y;
+    forward(centre.at(0).toDouble(), centre.at(1).toDouble(), &xc, &yc);
+    forward(lon, lat, &x, &y);
+    const double kmPerPx = def.value("kmPerPx").toDouble();
+    return {def.value("width").toInt() / 2.0 + (x - xc) / kmPerPx, def.value("height").toInt() / 2.0 - (y - yc) / kmPerPx};
+}
+
+// The ground colour around a point: the per-channel median of a small square, so that a
+// hatch line, a graticule line or JPEG noise does not count.
+QColor groundColour(const QImage &image, QPointF at, int half = 3)
+{
+    QVector<int> r, g, b;
+    for (int dy = -half; dy <= half; ++dy) {
+        for (int dx = -half; dx <= half; ++dx) {
+            const QColor c = image.pixelColor(int(at.x()) + dx, int(at.y()) + dy);
+            r << c.red();
+            g << c.green();
+            b << c.blue();
+        }
+    }
+    auto median = [](QVector<int> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    return QColor(median(r), median(g), median(b));
+}
+
+double rgbDistance(const QColor &a, const QColor &b)
+{
+    return std::hypot(std::hypot(a.red() - b.red(), a.green() - b.green()), a.blue() - b.blue());
+}
+
 } // namespace
 
 class TestShippedData : public QObject
@@ -54,8 +119,13 @@ class TestShippedData : public QObject
 private slots:
     void testFiles_data();
     void testFiles();
+    void catalogueFiles_data();
+    void catalogueFiles();
+    void shippedMarkers();
     void seriesTotals_data();
     void seriesTotals();
+    void politicalColours_data();
+    void politicalColours();
 };
 
 void TestShippedData::testFiles_data()
@@ -111,28 +181,118 @@ void TestShippedData::testFiles()
     }
 }
 
+void TestShippedData::catalogueFiles_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("picture");
+    for (const TestEntry &t : Catalogue::tests())
+        QTest::newRow(t.config) << QString::fromUtf8(t.config) << QString::fromUtf8(t.description)
+                                << QString::fromUtf8(t.picture);
+}
+
+// The three files of each catalogue test, looked up as the program looks them up.
+void TestShippedData::catalogueFiles()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, description);
+    QFETCH(QString, picture);
+    QStringList missing;
+    for (const QString &f : {config, description, picture})
+        if (!QFile::exists(ProgramDir::resolve(dataDir, f)))
+            missing << f;
+    QVERIFY2(missing.isEmpty(), qPrintable("missing " + missing.join(", ")));
+}
+
+// How much the shipped tests hold together, printed for the record.
+void TestShippedData::shippedMarkers()
+{
+    int tests = 0, markers = 0;
+    for (const TestEntry &t : Catalogue::tests()) {
+        const QString config = ProgramDir::resolve(dataDir, QString::fromUtf8(t.config));
+        const QString desc = ProgramDir::resolve(dataDir, QString::fromUtf8(t.description));
+        if (!QFile::exists(config) || !QFile::exists(desc))
+            continue;
+        TestData data;
+        QString problem;
+        QVERIFY2(TestFiles::load(config, desc, &data, &problem), qPrintable(problem));
+        ++tests;
+        markers += data.markerCount;
+    }
+    qInfo("%d of %d catalogue tests shipped, %d markers", tests, int(Catalogue::tests().size()), markers);
+    QVERIFY(tests > 0);
+}
+
 void TestShippedData::seriesTotals_data()
 {
     QTest::addColumn<int>("series");
+    QTest::addColumn<bool>("shipped");
+    // Every test of every series is shipped, so a missing one is a fault.
+    const QList<int> shipped = {1, 2, 3, 4, 5, 6, 7};
     for (const Series::Row &r : Series::rows())
-        QTest::newRow(r.key) << r.number;
+        QTest::newRow(r.key) << r.number << shipped.contains(r.number);
 }
 
 void TestShippedData::seriesTotals()
 {
     QFETCH(int, series);
+    QFETCH(bool, shipped);
     int markers = 0;
     for (const Series::Step *s : Series::steps(series)) {
         const QString config = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().config));
         const QString desc = ProgramDir::resolve(dataDir, QString::fromUtf8(s->test().description));
-        if (!QFile::exists(config) || !QFile::exists(desc))
+        if (!QFile::exists(config) || !QFile::exists(desc)) {
+            if (shipped)
+                QFAIL(qPrintable("missing " + QString::fromUtf8(s->test().config)));
             QSKIP("not every test of this series is shipped yet");
+        }
         TestData data;
         QString problem;
         QVERIFY2(TestFiles::load(config, desc, &data, &problem), qPrintable(problem));
         markers += data.markerCount;
     }
+    qInfo("series %d: %d markers", series, markers);
     QCOMPARE(markers, Series::row(series)->total);
+}
+
+void TestShippedData::politicalColours_data()
+{
+    QTest::addColumn<QPointF>("place");
+    QTest::addColumn<QPointF>("other");
+    QTest::addColumn<bool>("sameCountry");
+    // Longitude, latitude.
+    QTest::newRow("Crimea in Ukraine's colour") << QPointF(34.1, 45.0) << QPointF(27.5, 49.5) << true;
+    QTest::newRow("Crimea not in Russia's colour") << QPointF(34.1, 45.0) << QPointF(38.5, 53.0) << false;
+    QTest::newRow("Northern Cyprus in Cyprus's colour") << QPointF(33.6, 35.25) << QPointF(33.0, 34.85) << true;
+    QTest::newRow("Kaliningrad apart from Lithuania") << QPointF(21.3, 54.6) << QPointF(24.8, 55.6) << false;
+    QTest::newRow("Poland apart from Germany") << QPointF(18.5, 52.5) << QPointF(11.0, 51.0) << false;
+}
+
+void TestShippedData::politicalColours()
+{
+    QFETCH(QPointF, place);
+    QFETCH(QPointF, other);
+    QFETCH(bool, sameCountry);
+    const QJsonObject def = mapDefinition("EP");
+    QVERIFY2(!def.isEmpty(), "tools/mapgen/maps/EP.json is missing");
+    QCOMPARE(def.value("projection").toObject().value("type").toString(), QString("laea"));
+    QImage image;
+    QString problem;
+    QVERIFY2(TestFiles::loadPicture(ProgramDir::resolve(dataDir, pictureFor("EP.dat")), &image, &problem),
+             qPrintable(problem));
+    const QPointF a = laeaPixel(def, place.x(), place.y()), b = laeaPixel(def, other.x(), other.y());
+    QVERIFY(image.rect().adjusted(4, 4, -4, -4).contains(a.toPoint()));
+    QVERIFY(image.rect().adjusted(4, 4, -4, -4).contains(b.toPoint()));
+    const QColor ca = groundColour(image, a), cb = groundColour(image, b);
+    const double distance = rgbDistance(ca, cb);
+    const QString detail = QString("%1 at (%2, %3) against %4 at (%5, %6): distance %7")
+                               .arg(ca.name()).arg(a.x(), 0, 'f', 0).arg(a.y(), 0, 'f', 0)
+                               .arg(cb.name()).arg(b.x(), 0, 'f', 0).arg(b.y(), 0, 'f', 0)
+                               .arg(distance, 0, 'f', 1);
+    if (sameCountry)
+        QVERIFY2(distance < 16, qPrintable(detail));
+    else
+        QVERIFY2(distance > 30, qPrintable(detail));
 }
 
 QTEST_MAIN(TestShippedData)

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <functional>
 
@@ -124,6 +125,9 @@ private slots:
     void badTestFilesLeaveTheProgramIdle();
     void keys();
     void clientModeClosing();
+    void mapFitsTheWindow();
+    void rightAnswersAfterTheResult();
+    void keyboardAnsweringGivesTheSameOutcome();
 };
 
 void TestTestWindow::windowAsDesigned()
@@ -141,14 +145,19 @@ void TestTestWindow::windowAsDesigned()
         tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + ":" + a->toolTip());
     QCOMPARE(tools.join(' '), QStringLiteral("| wynik_button:Wynik testu | inny_T_button:Załaduj inny test "
                                              "ten_sam_test_button:Załaduj ten sam test | "
-                                             "ToolButton6:Cofnij ostatnie posunięcie | Zamknij_button:Przerwij test"));
+                                             "ToolButton6:Cofnij ostatnie posunięcie | Zamknij_button:Przerwij test | "
+                                             "rzeczywisty_rozmiar:Rzeczywisty rozmiar mapy  [Ctrl+0] "
+                                             "poprawne_odpowiedzi:Pokaż poprawne odpowiedzi"));
     QVERIFY(!t.w->undoAction->isEnabled());
 
     QStringList menu;
     for (QAction *a : t.w->popupMenu->actions())
         menu << (a->isSeparator() ? QStringLiteral("|") : a->text());
     QCOMPARE(menu, (QStringList{"Wynik testu  [F4]", "|", "Załaduj inny test  [F3]", "Zładuj ponownie ten test", "|",
-                                "Cofnij wybór", "|", "Legenda  [F2]", "|", "Przerwij test  [F5]"}));
+                                "Cofnij wybór", "|", "Rzeczywisty rozmiar mapy", "Pokaż poprawne odpowiedzi", "|",
+                                "Legenda  [F2]", "|", "Przerwij test  [F5]"}));
+    QVERIFY(t.w->naturalSizeAction->isCheckable() && !t.w->naturalSizeAction->isChecked());
+    QVERIFY(!t.w->answersAction->isEnabled()); // never before the result
     QVERIFY(!t.w->undoItem->isEnabled());
 
     QCOMPARE(t.w->namesLabel->text(), QStringLiteral("Dostępne nazwy"));
@@ -538,6 +547,167 @@ void TestTestWindow::clientModeClosing()
     QVERIFY(mainWindow()->mdi->subWindowList().isEmpty());
     QVERIFY(mainWindow()->titleLabel->text().isEmpty());
     QVERIFY(!mainWindow()->command("esty1")->isEnabled()); // client lock
+}
+
+// A 1100 x 900 map with 16 markers down to its bottom edge, as the Polish cities test has.
+struct BigMap : Launched
+{
+    static QStringList config()
+    {
+        QStringList c = {"16", "x"};
+        for (int k = 1; k <= 16; ++k)
+            c << QString::number(20 + 230 * ((k - 1) % 4)) << QString::number(40 + 270 * ((k - 1) / 4));
+        return c;
+    }
+    static QStringList names()
+    {
+        QStringList n;
+        for (int k = 1; k <= 16; ++k)
+            n << QStringLiteral("Miasto %1").arg(QChar('A' + k - 1)) + QString::number(10 + k);
+        return n;
+    }
+    explicit BigMap(const QSize &window) : Launched(config(), names(), QSize(1100, 900))
+    {
+        mainWindow()->setWindowState(Qt::WindowNoState);
+        mainWindow()->resize(window);
+    }
+};
+
+void TestTestWindow::mapFitsTheWindow()
+{
+    BigMap t(QSize(1366, 768));
+    t.load();
+    QVERIFY(t.w);
+    QVERIFY2(t.w->mapScale() < 1.0 && t.w->mapScale() >= MapTestWindow::MinimumScale,
+             qPrintable(QString::number(t.w->mapScale())));
+    // Every box lies inside the visible area: nothing to scroll for.
+    QWidget *viewport = t.w->mapScroll->viewport();
+    for (int k = 1; k <= 16; ++k) {
+        const QRect box(t.w->markers[k]->mapTo(viewport, QPoint(0, 0)), t.w->markers[k]->size());
+        QVERIFY2(viewport->rect().contains(box), qPrintable(QStringLiteral("marker %1").arg(k)));
+        // A drop at the box's place on the scaled map lands on that box.
+        QWidget *canvas = t.w->mapScroll->widget();
+        const QPoint centre(qRound((BigMap::config().at(2 * k).toInt() + 64) * t.w->mapScale()),
+                            qRound((BigMap::config().at(2 * k + 1).toInt() + 12) * t.w->mapScale()));
+        QCOMPARE(canvas->childAt(centre), static_cast<QWidget *>(t.w->markers[k]));
+    }
+    QCOMPARE(t.w->markers[1]->width(), qRound(129 * t.w->mapScale()));
+    QCOMPARE(t.w->mapImage->pixmap().width(), qRound(1100 * t.w->mapScale()));
+
+    // "Rzeczywisty rozmiar mapy" and Ctrl+0 switch to natural size and back.
+    t.w->naturalSizeAction->trigger();
+    QCOMPARE(t.w->mapScale(), 1.0);
+    QCOMPARE(t.w->mapScroll->widget()->size(), QSize(1100, 900));
+    QCOMPARE(t.w->markers[16]->pos(), QPoint(20 + 230 * 3, 40 + 270 * 3));
+    QTest::keyClick(t.w->mapScroll, Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(!t.w->naturalSizeAction->isChecked());
+    QVERIFY(t.w->mapScale() < 1.0);
+
+    // A small window: no smaller than 70 %, and the map scrolls.
+    mainWindow()->resize(800, 500);
+    QCOMPARE(t.w->mapScale(), MapTestWindow::MinimumScale);
+    QCOMPARE(t.w->mapScroll->widget()->size(), QSize(770, 630));
+    t.w->mapScroll->show();
+    QCoreApplication::processEvents();
+    QVERIFY(t.w->mapScroll->verticalScrollBar()->maximum() > 0);
+    // Dragging a name near the bottom edge scrolls the map.
+    const int before = t.w->mapScroll->verticalScrollBar()->value();
+    auto *canvas = t.w->mapScroll->findChild<MapCanvas *>();
+    emit canvas->nameDraggedTo(canvas->mapFrom(viewport, QPoint(100, viewport->height() - 5)));
+    QVERIFY(t.w->mapScroll->verticalScrollBar()->value() > before);
+}
+
+void TestTestWindow::rightAnswersAfterTheResult()
+{
+    Launched t;
+    t.load();
+    QVERIFY(!t.w->answersAction->isEnabled());
+    QCOMPARE(resultDialog()->closeTestCheck->toolTip(),
+             QStringLiteral("Odznacz, aby po wyniku zobaczyć poprawne odpowiedzi"));
+    // Warszawa right on 1; Łódź on 2 and Kraków on 3 are swapped; 4 and 5 stay empty.
+    t.w->dropName(1, t.slotOf("Warszawa"));
+    t.w->dropName(2, t.slotOf("Łódź"));
+    t.w->dropName(3, t.slotOf("Kraków"));
+    QCOMPARE(t.w->markers[1]->accessibleName(), QStringLiteral("Znacznik 1: Warszawa"));
+    QCOMPARE(t.w->markers[4]->accessibleName(), QStringLiteral("Znacznik 4: pusty"));
+    const Result r = t.result([&] { t.w->showResult(); }, [] {
+        resultDialog()->closeTestCheck->setChecked(false); // the test window stays open
+        resultDialog()->cancel();
+    });
+    QVERIFY(r.shown);
+    QVERIFY(t.w);
+    QVERIFY(t.w->answersAction->isEnabled());
+    QCOMPARE(t.w->markers[1]->accessibleName(), QStringLiteral("Znacznik 1: Warszawa – dobrze"));
+    QCOMPARE(t.w->markers[2]->accessibleName(), QStringLiteral("Znacznik 2: Łódź – źle"));
+    QCOMPARE(t.w->markers[5]->accessibleName(), QStringLiteral("Znacznik 5: pusty – źle"));
+    t.w->answersAction->trigger();
+    QStringList corrections;
+    for (int k = 1; k <= 5; ++k)
+        corrections << t.w->markers[k]->correction();
+    QCOMPARE(corrections, (QStringList{"", "Kraków", "Łódź", "Wrocław", "Poznań "}));
+    // A new drop takes the correction off that box; reloading starts without any.
+    t.w->dropName(2, 1);
+    QCOMPARE(t.w->markers[2]->correction(), QString());
+    t.w->reloadTest();
+    QVERIFY(!t.w->answersAction->isEnabled());
+    resultDialog()->closeTestCheck->setChecked(true);
+
+    // Never in client mode while the teacher's test runs.
+    session().setMode(Session::Mode::Client);
+    t.w->activate();
+    QVERIFY(!t.w->answersAction->isEnabled());
+    t.w->showRightAnswers();
+    QCOMPARE(t.w->markers[3]->correction(), QString());
+    session().setMode(Session::Mode::Local);
+}
+
+void TestTestWindow::keyboardAnsweringGivesTheSameOutcome()
+{
+    // By mouse: 1, 2 right, 3 and 4 swapped, 5 right.
+    const QList<int> order = {1, 2, 4, 3, 5}; // the name placed on marker k is Expected[order[k-1]]
+    Result byMouse;
+    {
+        Launched t;
+        t.load();
+        for (int k = 1; k <= 4; ++k)
+            t.w->dropName(k, t.slotOf(Expected[order[k - 1]]));
+        byMouse = t.result([&] { t.w->dropName(5, t.slotOf(Expected[5])); });
+    }
+    Launched t;
+    t.load();
+    QWidget *focus = t.w->mapScroll;
+    // Esc cancels a pick without closing the test.
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QVERIFY(t.w->focusedSlot() > 0);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QVERIFY(t.w->pickedSlot() > 0);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCOMPARE(t.w->pickedSlot(), 0);
+    QVERIFY(t.w->isVisible());
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Wybrano:?"));
+    // A marker number that does not exist places nothing.
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTest::keyClicks(focus, "9");
+    QTest::keyClick(focus, Qt::Key_Return);
+    QCOMPARE(t.w->round().remainingDrops(), 5);
+    QTest::keyClick(focus, Qt::Key_Escape);
+
+    const Result byKeyboard = t.result([&] {
+        for (int k = 1; k <= 5; ++k) {
+            const QString name = Expected[order[k - 1]];
+            for (int i = 0; i < 6 && t.w->nameSlots[qMax(1, t.w->focusedSlot())]->text() != name; ++i)
+                QTest::keyClick(focus, Qt::Key_Down);
+            QCOMPARE(t.w->nameSlots[t.w->focusedSlot()]->text(), name);
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClicks(focus, QString::number(k));
+            QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+        }
+    });
+    QVERIFY(byMouse.shown && byKeyboard.shown);
+    QCOMPARE(byKeyboard.good, byMouse.good);
+    QCOMPARE(byKeyboard.bad, byMouse.bad);
+    QCOMPARE(byKeyboard.grade, byMouse.grade);
+    QCOMPARE(byKeyboard.good, QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestTestWindow)

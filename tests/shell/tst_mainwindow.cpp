@@ -5,6 +5,7 @@
 #include "shell/mainwindow.h"
 #include "shell/loadingwindow.h"
 #include "results/resultdialog.h"
+#include "selection/testwizard.h"
 #include "settings/settingsdialog.h"
 #include "settings/usersdialog.h"
 #include "settings/settings.h"
@@ -21,6 +22,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QTimer>
+#include "selection/testwizard.h"
+
 #include <QtTest>
 
 namespace {
@@ -69,7 +72,7 @@ private slots:
     void companionsAndTheirMessages();
     void deleteResults();
     void startupReadsSkinsAndDate();
-    void unavailableWizardOnlyAnswersThePupilsCommand();
+    void wizardCommandGrowsTheWizardAndLocksTheTestsMenu();
 };
 
 void TestMainWindow::menusAndToolbarInOrder()
@@ -329,14 +332,19 @@ void TestMainWindow::startupReadsSkinsAndDate()
     QVERIFY(mainWindow()->toolbarTransparent());
 }
 
-void TestMainWindow::unavailableWizardOnlyAnswersThePupilsCommand()
+void TestMainWindow::wizardCommandGrowsTheWizardAndLocksTheTestsMenu()
 {
     TestEnvironment env;
     PermanentWindows windows;
-    mainWindow()->openWizard(false); // as a closing test window calls it
-    QVERIFY(env.dialogs.calls.isEmpty());
     mainWindow()->command("n_test")->trigger();
-    QCOMPARE(env.dialogs.calls.size(), 1);
+    QVERIFY(wizard()->isVisible());
+    QTRY_COMPARE(wizard()->size(), QSize(TestWizard::DesignedWidth, TestWizard::DesignedHeight));
+    for (const char *name : {"esty1", "n_test", "Nowytest1"})
+        QVERIFY2(!mainWindow()->command(name)->isEnabled(), name);
+    QVERIFY(env.dialogs.calls.isEmpty());
+    // Closing the wizard gives the commands back.
+    wizard()->closeWizard();
+    QVERIFY(!wizard()->isVisible());
     QVERIFY(mainWindow()->command("esty1")->isEnabled());
 }
 

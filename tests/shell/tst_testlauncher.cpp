@@ -52,6 +52,8 @@ private slots:
     void seriesWithAMissingFileIsRefused();
     void missingFileFailurePaths_data();
     void missingFileFailurePaths();
+    void wizardLaunchShowsItsPanelAndAlwaysFailsPlainly_data();
+    void wizardLaunchShowsItsPanelAndAlwaysFailsPlainly();
 };
 
 void TestTestLauncher::launchesByKeyCodeAndTitle_data()
@@ -206,6 +208,46 @@ void TestTestLauncher::missingFileFailurePaths()
     else
         QVERIFY(link.lines.isEmpty());
     QCOMPARE(int(session.disconnectReason()), reason);
+}
+
+void TestTestLauncher::wizardLaunchShowsItsPanelAndAlwaysFailsPlainly_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("client");
+    QTest::newRow("R local") << "miasta_polski" << false;
+    QTest::newRow("S client") << "GryEuropy1" << true;
+    QTest::newRow("C client") << "polwyspy_europy" << true;
+}
+
+void TestTestLauncher::wizardLaunchShowsItsPanelAndAlwaysFailsPlainly()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, client);
+    TestEnvironment env;
+    Session session;
+    RecordingLink link;
+    session.setLink(&link);
+    session.setMode(client ? Session::Mode::Client : Session::Mode::Local);
+    session.startSeries(1, 97);
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const TestEntry *e = Catalogue::byKey(key);
+
+    // A missing configuration file: the message and the idle state, whatever the entry's group.
+    QVERIFY(!launcher.launchFromWizard(*e, "Panel z kreatora"));
+    QCOMPARE(host.calls, (QStringList{"begin", "abandon, idle"}));
+    QCOMPARE(host.panel, QStringLiteral("Panel z kreatora"));
+    QCOMPARE(env.dialogs.texts(),
+             QStringList{"Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego"});
+    QVERIFY(link.lines.isEmpty());
+    QCOMPARE(session.disconnectReason(), Session::DisconnectReason::NotConnected);
+    QVERIFY(!session.series().running);
+
+    host.calls.clear();
+    shipAll(env, e->files());
+    QVERIFY(launcher.launchFromWizard(*e, "Panel z kreatora"));
+    QCOMPARE(host.calls, (QStringList{"begin", "open"}));
+    QCOMPARE(session.testTitle(), e->titleText());
 }
 
 QTEST_GUILESS_MAIN(TestTestLauncher)

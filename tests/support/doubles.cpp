@@ -61,6 +61,7 @@ TestEnvironment::TestEnvironment()
     m_prevDialogs = Dialogs::install(&dialogs);
     m_prevShell = Shell::install(&shell);
     m_prevSound = Sound::install(&sound);
+    m_prevScreenMode = ScreenMode::install(&screenMode);
 }
 
 TestEnvironment::~TestEnvironment()
@@ -68,6 +69,7 @@ TestEnvironment::~TestEnvironment()
     Dialogs::install(m_prevDialogs);
     Shell::install(m_prevShell);
     Sound::install(m_prevSound);
+    ScreenMode::install(m_prevScreenMode);
     ProgramDir::setPath(m_prevDir);
 }
 
@@ -128,5 +130,6 @@ ResultDialog *resultDialog() { return app().resultDialog(); }
 ResultsFilterDialog *resultsFilterDialog() { return app().resultsFilter(); }
 LoadingWindow *loadingWindow() { return app().loadingWindow(); }
 SettingsDialog *settingsDialog() { return app().settingsDialog(); }
+TestWizard *wizard() { return app().wizard(); }
 Session &session() { return app().session; }
 Settings &settings() { return app().settings; }

@@ -3,6 +3,7 @@
 
 #include "session/serverlink.h"
 #include "platform/dialogs.h"
+#include "platform/screenmode.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 
@@ -49,7 +50,16 @@ public:
     QStringList opened;
     QList<QPair<QString, QStringList>> started;
     int ended = 0;
-    bool open(const QString &target) override { opened << target; return true; }
+    QStringList unopenable; // targets ending so are recorded but fail to open (no program for them)
+    bool open(const QString &target) override
+    {
+        opened << target;
+        for (const QString &end : unopenable) {
+            if (target.endsWith(end, Qt::CaseInsensitive))
+                return false;
+        }
+        return true;
+    }
     bool startProgram(const QString &path, const QStringList &arguments) override
     {
         started.append({path, arguments});
@@ -63,6 +73,18 @@ class RecordingSound : public Sound
 public:
     QStringList played;
     void play(const QString &wavPath) override { played << wavPath; }
+};
+
+// Never touches the real display: records the switches asked for and answers as told.
+class RecordingScreenMode : public ScreenMode
+{
+public:
+    QList<QSize> switches;
+    Switch answer = Switch::Done;
+    int toolsOpened = 0;
+    bool toolPresent = true;
+    Switch switchTo(const QSize &size) override { switches << size; return answer; }
+    bool openSettingsTool() override { ++toolsOpened; return toolPresent; }
 };
 
 class RecordingLink : public ServerLink
@@ -84,6 +106,7 @@ public:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     RecordingSound sound;
+    RecordingScreenMode screenMode;
 
     QString dir() const { return m_dir.path(); }
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -100,6 +123,7 @@ private:
     Dialogs *m_prevDialogs;
     Shell *m_prevShell;
     Sound *m_prevSound;
+    ScreenMode *m_prevScreenMode;
     QString m_prevDir;
 };
 
@@ -111,6 +135,7 @@ class ResultsFilterDialog;
 class Session;
 class Settings;
 class SettingsDialog;
+class TestWizard;
 
 // The permanent windows for one test, destroyed with the object; the functions below reach them
 // while it lives.
@@ -131,5 +156,6 @@ ResultDialog *resultDialog();
 ResultsFilterDialog *resultsFilterDialog();
 LoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
+TestWizard *wizard();
 Session &session();
 Settings &settings();

@@ -1,9 +1,11 @@
 #include "geo.h"
+#include "territory.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QPolygonF>
 #include <cmath>
+#include <proj.h>
 
 namespace {
 
@@ -21,7 +23,7 @@ bool MapProjection::setUp(const QJsonObject &projection, LonLat centre, double k
     lon0_ = projection.value("lon0").toDouble(centre.lon);
     lat0_ = projection.value("lat0").toDouble(centre.lat);
     if (type == "lcc") {
-        conic_ = true;
+        kind_ = Kind::Conic;
         const double p1 = projection.value("lat1").toDouble(lat0_ - 3) * kDeg;
         const double p2 = projection.value("lat2").toDouble(lat0_ + 3) * kDeg;
         n_ = std::fabs(p1 - p2) < 1e-9
@@ -30,9 +32,18 @@ bool MapProjection::setUp(const QJsonObject &projection, LonLat centre, double k
         f_ = std::cos(p1) * std::pow(tanHalf(p1), n_) / n_;
         rho0_ = kEarthRadiusKm * f_ / std::pow(tanHalf(lat0_ * kDeg), n_);
     } else if (type == "laea") {
-        conic_ = false;
+        kind_ = Kind::Azimuthal;
+    } else if (type == "proj") {
+        kind_ = Kind::Proj;
+        const QByteArray definition = projection.value("definition").toString().toUtf8();
+        PJ *pj = proj_create(PJ_DEFAULT_CTX, definition.constData());
+        if (!pj) {
+            *error = "PROJ does not accept '" + QString::fromUtf8(definition) + "'";
+            return false;
+        }
+        pj_ = std::shared_ptr<void>(pj, [](void *p) { proj_destroy(static_cast<PJ *>(p)); });
     } else {
-        *error = "unknown projection type '" + type + "' (lcc or laea)";
+        *error = "unknown projection type '" + type + "' (lcc, laea or proj)";
         return false;
     }
     kmPerPx_ = kmPerPx;
@@ -44,9 +55,16 @@ bool MapProjection::setUp(const QJsonObject &projection, LonLat centre, double k
 
 void MapProjection::forward(double lon, double lat, double &x, double &y) const
 {
+    if (kind_ == Kind::Proj) {
+        const PJ_COORD out = proj_trans(static_cast<PJ *>(pj_.get()), PJ_FWD,
+                                        proj_coord(lon * kDeg, lat * kDeg, 0, 0));
+        x = out.xy.x / 1000;
+        y = out.xy.y / 1000;
+        return;
+    }
     const double dl = (lon - lon0_) * kDeg;
     const double phi = lat * kDeg;
-    if (conic_) {
+    if (kind_ == Kind::Conic) {
         const double rho = kEarthRadiusKm * f_ / std::pow(tanHalf(phi), n_);
         x = rho * std::sin(n_ * dl);
         y = rho0_ - rho * std::cos(n_ * dl);
@@ -62,7 +80,14 @@ void MapProjection::forward(double lon, double lat, double &x, double &y) const
 
 void MapProjection::inverse(double x, double y, double &lon, double &lat) const
 {
-    if (conic_) {
+    if (kind_ == Kind::Proj) {
+        const PJ_COORD out = proj_trans(static_cast<PJ *>(pj_.get()), PJ_INV,
+                                        proj_coord(x * 1000, y * 1000, 0, 0));
+        lon = out.lp.lam / kDeg;
+        lat = out.lp.phi / kDeg;
+        return;
+    }
+    if (kind_ == Kind::Conic) {
         const double dy = rho0_ - y;
         double rho = std::sqrt(x * x + dy * dy);
         double theta = std::atan2(x, dy);
@@ -118,6 +143,12 @@ QRectF MapProjection::lonLatBounds(double marginDeg) const
     }
     minLat = std::max(-89.0, minLat - marginDeg);
     maxLat = std::min(89.0, maxLat + marginDeg);
+    // A polar map holds its pole: the box then reaches it, so that no hole opens there.
+    const QRectF picture(0, 0, width_, height_);
+    if (picture.contains(toPixel({lon0_, -90})))
+        minLat = -90;
+    if (picture.contains(toPixel({lon0_, 90})))
+        maxLat = 90;
     minLon = std::max(-180.0, minLon - marginDeg);
     maxLon = std::min(180.0, maxLon + marginDeg);
     return QRectF(QPointF(minLon, minLat), QPointF(maxLon, maxLat));
@@ -172,6 +203,8 @@ Feature featureOf(const QJsonObject &f)
 bool matches(const QJsonObject &props, const QJsonObject &where)
 {
     for (auto it = where.begin(); it != where.end(); ++it) {
+        if (it.key() == "contains")
+            continue; // geometry: checked by the caller
         if (it.key() == "max") {
             const QJsonObject limits = it.value().toObject();
             for (auto l = limits.begin(); l != limits.end(); ++l) {
@@ -199,6 +232,12 @@ const QVector<Feature> *GeoStore::load(const QString &file, QString *error)
     auto it = cache_.find(file);
     if (it != cache_.end())
         return &it.value();
+    if (file == kOccupiedLayer) {
+        // Filled while the countries layer is read.
+        if (!load("ne_10m_admin_0_countries", error))
+            return nullptr;
+        return &cache_[file];
+    }
     QFile f(folder_ + "/" + file + ".geojson");
     if (!f.open(QIODevice::ReadOnly)) {
         *error = "cannot open " + f.fileName();
@@ -213,6 +252,10 @@ const QVector<Feature> *GeoStore::load(const QString &file, QString *error)
     QVector<Feature> features;
     for (const QJsonValue &v : doc.object().value("features").toArray())
         features.append(featureOf(v.toObject()));
+    QVector<Feature> occupied;
+    applyTerritoryRules(file, features, &occupied);
+    if (!occupied.isEmpty())
+        cache_.insert(kOccupiedLayer, occupied);
     return &cache_.insert(file, features).value();
 }
 
@@ -223,10 +266,37 @@ QVector<const Feature *> GeoStore::select(const QString &file, const QJsonObject
     const QVector<Feature> *all = load(file, error);
     if (!all)
         return out;
-    for (const Feature &f : *all)
-        if (matches(f.props, where))
-            out.append(&f);
+    const bool byPoint = where.contains("contains");
+    const LonLat point = lonLatOf(where.value("contains"));
+    for (const Feature &f : *all) {
+        if (!matches(f.props, where))
+            continue;
+        if (byPoint) {
+            bool inside = false;
+            for (const QVector<Ring> &poly : f.polygons)
+                inside = inside || polygonContains(poly, point);
+            if (!inside)
+                continue;
+        }
+        out.append(&f);
+    }
     return out;
+}
+
+bool polygonContains(const QVector<Ring> &polygon, LonLat p)
+{
+    // Even-odd rule over the outer ring and its holes.
+    bool inside = false;
+    for (const Ring &ring : polygon) {
+        const int n = ring.size();
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            const LonLat &a = ring[i], &b = ring[j];
+            if ((a.lat > p.lat) != (b.lat > p.lat) &&
+                p.lon < (b.lon - a.lon) * (p.lat - a.lat) / (b.lat - a.lat) + a.lon)
+                inside = !inside;
+        }
+    }
+    return inside;
 }
 
 // Sutherland-Hodgman clipping of a closed ring against the four box edges.

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 // A longitude/latitude pair in degrees.
 struct LonLat {
     double lon = 0;
@@ -26,8 +28,10 @@ struct Feature {
     QVector<Ring> lines;
 };
 
-// Spherical Lambert conformal conic ("lcc") or Lambert azimuthal equal-area
-// ("laea") projection, scaled and shifted into picture pixels.
+// Spherical Lambert conformal conic ("lcc") or Lambert azimuthal equal-area ("laea")
+// projection, written out here, or any projection PROJ knows ("proj" with "definition", a
+// PROJ string such as "+proj=robin +lon_0=0 +R=6371000"), scaled and shifted into picture
+// pixels. The two written out agree with PROJ (the generator's tests check it).
 class MapProjection {
 public:
     bool setUp(const QJsonObject &projection, LonLat centre, double kmPerPx, int width, int height,
@@ -41,7 +45,9 @@ private:
     void forward(double lon, double lat, double &x, double &y) const;
     void inverse(double x, double y, double &lon, double &lat) const;
 
-    bool conic_ = true;
+    enum class Kind { Conic, Azimuthal, Proj };
+    Kind kind_ = Kind::Conic;
+    std::shared_ptr<void> pj_; // the PROJ operation of Kind::Proj
     double lon0_ = 0, lat0_ = 0;
     double n_ = 1, f_ = 1, rho0_ = 0;
     double xc_ = 0, yc_ = 0, kmPerPx_ = 1;
@@ -54,7 +60,9 @@ public:
     explicit GeoStore(const QString &folder) : folder_(folder) {}
     // Features of a file (name without ".geojson") that match a filter:
     // {"PROP": [values...]} keeps features whose property is one of the values;
-    // {"max": {"PROP": n}} keeps features whose numeric property is at most n.
+    // {"max": {"PROP": n}} keeps features whose numeric property is at most n;
+    // {"contains": [lon, lat]} keeps features whose polygons hold that point.
+    // The countries and boundary layers come with the territory rules applied (territory.h).
     QVector<const Feature *> select(const QString &file, const QJsonObject &where, QString *error);
 
 private:
@@ -81,6 +89,8 @@ private:
     QRectF box_;
 };
 
+// Whether a point lies in a polygon (outer ring and holes, even-odd rule).
+bool polygonContains(const QVector<Ring> &polygon, LonLat p);
 Ring clipRing(const Ring &ring, const QRectF &box);
 QVector<Ring> clipLine(const Ring &line, const QRectF &box);
 LonLat lonLatOf(const QJsonValue &pair);

@@ -1,21 +1,23 @@
 // mapgen: draws the map picture of a test and writes its configuration and
 // description files, all from one definition file (tools/mapgen/maps/<code>.json).
 //
-//   mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEFINITION.json...
+//   mapgen [--geodata DIR] [--out DIR] [--preview DIR] [--flags DIR] DEFINITION.json...
+// (--flags: the SVG folder of the npm package flag-icons, for the flag pictures)
 //
 // Output: <out>/<code>.dat, <out>/<code>_o.dat (cp1250, CR LF) and <out>/<picture>.
 // --preview also writes <preview>/<code>.png with the boxes drawn as the program shows them.
+#include "arrows.h"
 #include "geo.h"
+#include "output.h"
 #include "placement.h"
 #include "render.h"
+#include "sheet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QSaveFile>
-#include <QTextCodec>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
@@ -98,12 +100,77 @@ QPointF nearestOnPath(const QPainterPath &path, QPointF p)
     return best;
 }
 
-// The point halfway along a set of lines (their longest connected piece).
+// The point where a ray from inside an area towards a side leaves the area, moved out by
+// `beyond` pixels: a dot on the shore of a lake, not over it.
+QPointF edgePoint(const QPainterPath &area, QPointF from, QPointF direction, double beyond)
+{
+    const double len = std::hypot(direction.x(), direction.y());
+    const QPointF d = len > 0 ? direction / len : QPointF(0, -1);
+    QPointF p = from;
+    for (int k = 0; k < 2000 && area.contains(p + d * 0.5); ++k)
+        p += d * 0.5;
+    return p + d * beyond;
+}
+
+// Small areas made larger by a margin of `grow` pixels all round, so that a small lake still
+// reads as a lake.
+QPainterPath grown(const QPainterPath &area, double grow)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(2 * grow);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath out = area.united(stroker.createStroke(area));
+    return out.simplified();
+}
+
+// The pieces of a set of lines joined end to end into chains (a border stored in several
+// parts becomes one line from tripoint to tripoint).
+QVector<QPolygonF> chainsOf(const QPainterPath &path)
+{
+    QVector<QPolygonF> chains = path.toSubpathPolygons();
+    auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1.5; };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (int i = 0; i < chains.size() && !joined; ++i) {
+            for (int j = 0; j < chains.size() && !joined; ++j) {
+                if (i == j || chains[i].isEmpty() || chains[j].isEmpty())
+                    continue;
+                QPolygonF a = chains[i], b = chains[j];
+                if (near(a.last(), b.first())) {
+                } else if (near(a.last(), b.last())) {
+                    std::reverse(b.begin(), b.end());
+                } else if (near(a.first(), b.first())) {
+                    std::reverse(a.begin(), a.end());
+                } else if (near(a.first(), b.last())) {
+                    std::swap(a, b);
+                } else {
+                    continue;
+                }
+                a += b.mid(1);
+                chains[i] = a;
+                chains.remove(j);
+                joined = true;
+            }
+        }
+    }
+    // Slivers a pixel or two long (pieces stored twice in the source) are no line of their own.
+    QVector<QPolygonF> out;
+    for (const QPolygonF &c : chains) {
+        double len = 0;
+        for (int i = 0; i + 1 < c.size(); ++i)
+            len += QLineF(c[i], c[i + 1]).length();
+        if (len >= 4)
+            out.append(c);
+    }
+    return out.isEmpty() ? chains : out;
+}
+
+// The point halfway along a set of lines (their longest chain).
 QPointF middleOfPath(const QPainterPath &path)
 {
     QPolygonF longest;
     double longestLen = -1;
-    for (const QPolygonF &poly : path.toSubpathPolygons()) {
+    for (const QPolygonF &poly : chainsOf(path)) {
         double len = 0;
         for (int i = 0; i + 1 < poly.size(); ++i)
             len += QLineF(poly[i], poly[i + 1]).length();
@@ -158,56 +225,6 @@ void drawSymbol(QPainter &p, const QString &symbol, QPointF at, const QJsonObjec
 
 double symbolRadius(const QString &symbol) { return symbol == "none" ? 2 : 7; }
 
-// Deterministic order of the name lines: a shuffle seeded by the test code, never
-// the plain marker order.
-QVector<int> lineOrder(int n, const QString &code)
-{
-    quint32 seed = 2166136261u;
-    for (QChar c : code)
-        seed = (seed ^ c.unicode()) * 16777619u;
-    QVector<int> order(n);
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
-    for (int i = n - 1; i > 0; --i) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        std::swap(order[i], order[int(seed % quint32(i + 1))]);
-    }
-    bool plain = true;
-    for (int i = 0; i < n; ++i)
-        plain = plain && order[i] == i;
-    if (plain && n > 1)
-        std::rotate(order.begin(), order.begin() + 1, order.end());
-    return order;
-}
-
-bool writeCp1250(const QString &path, const QStringList &lines, QString *error)
-{
-    QTextCodec *codec = QTextCodec::codecForName("Windows-1250");
-    QByteArray bytes;
-    for (const QString &l : lines) {
-        QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-        const QByteArray b = codec->fromUnicode(l.constData(), l.size(), &state);
-        if (state.invalidChars > 0) {
-            *error = "not representable in cp1250: " + l;
-            return false;
-        }
-        bytes += b + "\r\n";
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
-struct Options {
-    QString geodata;
-    QString out;
-    QString preview;
-};
 
 bool generate(const QString &defPath, const Options &opt, QString *error)
 {
@@ -222,6 +239,8 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         *error = defPath + ": " + pe.errorString();
         return false;
     }
+    if (def.contains("sheet"))
+        return generateSheet(def, opt, error); // a picture of flags, heights or terms, no map
     const QString code = def.value("code").toString();
     const int width = def.value("width").toInt(), height = def.value("height").toInt();
     const QSize size(width, height);
@@ -233,8 +252,24 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     static GeoStore *store = nullptr;
     if (!store)
         store = new GeoStore(opt.geodata);
-    RenderContext ctx{*store, proj, paths,
-                      opt.geodata + "/ne_50m_natural_earth_1_shaded_relief_720x360.png"};
+    RenderContext ctx{*store, proj, paths, {}};
+    {
+        // Named outlines: base/areas.json and any base/areas_<region>.json beside it.
+        const QDir baseDir(QFileInfo(defPath).absoluteDir().absoluteFilePath("base"));
+        for (const QString &name : baseDir.entryList({"areas.json", "areas_*.json"}, QDir::Files, QDir::Name)) {
+            QFile af(baseDir.absoluteFilePath(name));
+            if (!af.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonDocument doc = QJsonDocument::fromJson(af.readAll(), &pe);
+            if (doc.isNull()) {
+                *error = "base/" + name + ": " + pe.errorString();
+                return false;
+            }
+            const QJsonObject more = doc.object();
+            for (auto it = more.begin(); it != more.end(); ++it)
+                ctx.namedAreas.insert(it.key(), it.value());
+        }
+    }
 
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -276,6 +311,8 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             it.area = areaPath(ctx, it.entry.value("area").toObject(), error);
             if (!error->isEmpty())
                 return false;
+            if (it.entry.value("grow").toDouble() > 0)
+                it.area = grown(it.area, it.entry.value("grow").toDouble());
         }
         if (it.entry.contains("line")) {
             it.line = linePath(ctx, it.entry.value("line").toObject(), error);
@@ -310,6 +347,16 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         } else if (it.entry.value("snap").toBool() && !it.line.isEmpty()) {
             it.anchor = nearestOnPath(it.line, it.anchor);
         }
+        if (it.entry.value("anchorOnEdge").toBool() && !it.area.isEmpty()) {
+            // The dot on the shore on the side of the box, so that it leaves the area free.
+            const QPointF inner = it.entry.contains("at") ? it.anchor : interiorPoint(it.area, size);
+            it.anchor = edgePoint(it.area, inner, sideVector(it.entry.value("side").toString("up")), 3);
+        }
+        // A marker of an area points into it (a lake's dot on its shore is the exception).
+        if (!it.area.isEmpty() && !it.entry.value("anchorOnEdge").toBool() && !it.area.contains(it.anchor)) {
+            *error = it.name + ": its point lies outside its own area";
+            return false;
+        }
         if (!QRectF(QPointF(0, 0), size).adjusted(4, 4, -4, -4).contains(it.anchor)) {
             *error = it.name + ": point outside the picture";
             return false;
@@ -322,15 +369,21 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         return false;
     }
 
-    // Item areas and highlighted lines go on the map before the leaders.
-    for (const Item &it : items) {
-        const QJsonObject s = it.entry.value("areaStyle").toObject(style.value("areaStyle").toObject());
-        if (!it.area.isEmpty()) {
+    // Item areas go on the map under the overlay layers (borders, rivers), or over them with
+    // "over": true (an asked lake no river may cross).
+    auto drawAreas = [&](bool over) {
+        for (const Item &it : items) {
+            const QJsonObject s = it.entry.value("areaStyle").toObject(style.value("areaStyle").toObject());
+            if (it.area.isEmpty() || s.value("over").toBool() != over)
+                continue;
             p.save();
             if (s.contains("clip")) {
-                p.setClipPath(areaPath(ctx, s.value("clip").toObject(), error));
-                if (!error->isEmpty())
+                const QPainterPath clip = areaPath(ctx, s.value("clip").toObject(), error);
+                if (!error->isEmpty()) {
+                    p.restore();
                     return false;
+                }
+                p.setClipPath(clip);
             }
             if (s.contains("fill"))
                 p.fillPath(it.area, colorOf(s.value("fill"), Qt::gray));
@@ -341,10 +394,9 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             strokePath(p, it.area, s, Qt::black, 0);
             p.restore();
         }
-    }
-
-    // Layers that go over the item areas (borders, rivers), then the items' own lines.
-    if (!drawLayers(p, ctx, overlay, error))
+        return true;
+    };
+    if (!drawAreas(false) || !drawLayers(p, ctx, overlay, error) || !drawAreas(true))
         return false;
     for (const Item &it : items) {
         const QJsonObject ls = it.entry.value("lineStyle").toObject(style.value("lineStyle").toObject());
@@ -352,29 +404,89 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             continue;
         p.save();
         if (ls.contains("clip")) {
-            p.setClipPath(areaPath(ctx, ls.value("clip").toObject(), error));
-            if (!error->isEmpty())
+            const QPainterPath clip = areaPath(ctx, ls.value("clip").toObject(), error);
+            if (!error->isEmpty()) {
+                p.restore();
                 return false;
+            }
+            p.setClipPath(clip);
         }
-        strokePath(p, it.line, ls, QColor("#c0102a"), 3);
+        if (ls.value("arrow").toBool())
+            drawArrow(p, it.line, ls); // a current: the line is its course, the head its direction
+        else
+            strokePath(p, it.line, ls, QColor("#c0102a"), 3);
         p.restore();
     }
+    // "ends": "ticks": a short bar across each end of a highlighted line, so that one can
+    // tell where a border ends and the next begins (one bar where two borders meet).
+    QVector<QPointF> ticked;
+    for (const Item &it : items) {
+        const QJsonObject ls = it.entry.value("lineStyle").toObject(style.value("lineStyle").toObject());
+        if (it.line.isEmpty() || ls.value("ends").toString() != "ticks")
+            continue;
+        for (const QPolygonF &chain : chainsOf(it.line)) {
+            if (chain.size() < 2)
+                continue;
+            const QPointF ends[2][2] = {{chain.first(), chain[std::min<int>(3, chain.size() - 1)]},
+                                        {chain.last(), chain[std::max<int>(0, chain.size() - 4)]}};
+            for (const auto &e : ends) {
+                QLineF along(e[0], e[1]);
+                const bool done = std::any_of(ticked.begin(), ticked.end(),
+                                              [&](QPointF t) { return QLineF(t, e[0]).length() < 4; });
+                if (along.length() < 0.01 || done)
+                    continue;
+                ticked.append(e[0]);
+                const QLineF normal = along.normalVector().unitVector();
+                const QPointF d = normal.p2() - normal.p1();
+                const QLineF tick(e[0] - d * 9, e[0] + d * 9);
+                p.setPen(QPen(QColor(255, 255, 255, 220), 6, Qt::SolidLine, Qt::FlatCap));
+                p.drawLine(tick);
+                p.setPen(QPen(colorOf(ls.value("tickColor"), QColor("#1a1a1a")), 3, Qt::SolidLine, Qt::FlatCap));
+                p.drawLine(tick);
+            }
+        }
+    }
+
+    if (def.contains("legend"))
+        drawLegend(p, def.value("legend").toObject());
 
     // Avoid mask: map content the boxes should rather not cover.
-    QImage mask;
-    double avoidWeight = 0;
-    if (def.contains("avoid")) {
-        mask = QImage(size, QImage::Format_Grayscale8);
-        mask.fill(0);
-        QPainter mp(&mask);
+    // Two masks: the "avoid" entries of the definition (areas, or lines with a "width": rivers
+    // one should see), and every asked area and line, which costs more to cover.
+    QImage mask(size, QImage::Format_Grayscale8), asked(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    asked.fill(0);
+    {
+        QPainter mp(&mask), ap(&asked);
+        ap.setRenderHint(QPainter::Antialiasing, false);
+        mp.setRenderHint(QPainter::Antialiasing, false);
         for (const QJsonValue &av : def.value("avoid").toArray()) {
-            const QPainterPath a = areaPath(ctx, av.toObject(), error);
-            if (!error->isEmpty())
-                return false;
-            mp.fillPath(a, QColor(255, 255, 255));
+            // "strong": true keeps boxes off it as firmly as off the asked areas.
+            const QJsonObject a = av.toObject();
+            QPainter &into = a.value("strong").toBool() ? ap : mp;
+            if (a.contains("width")) {
+                const QPainterPath l = linePath(ctx, a, error);
+                if (!error->isEmpty())
+                    return false;
+                into.strokePath(l, QPen(Qt::white, a.value("width").toDouble(), Qt::SolidLine, Qt::RoundCap));
+            } else {
+                const QPainterPath area = areaPath(ctx, a, error);
+                if (!error->isEmpty())
+                    return false;
+                into.fillPath(area, Qt::white);
+            }
         }
-        avoidWeight = def.value("avoidWeight").toDouble(120);
+        if (def.contains("legend"))
+            ap.fillRect(legendRect(def.value("legend").toObject()), Qt::white);
+        for (const Item &it : items) {
+            if (!it.area.isEmpty() && !it.entry.value("boxMayCover").toBool())
+                ap.fillPath(it.area, Qt::white);
+            if (!it.line.isEmpty())
+                ap.strokePath(it.line, QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap));
+        }
     }
+    const double avoidWeight = def.value("avoidWeight").toDouble(120);
+    const double askedWeight = def.value("askedWeight").toDouble(300);
 
     QVector<PlacementItem> pitems;
     for (const Item &it : items) {
@@ -390,7 +502,30 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         }
         pitems.append(pi);
     }
-    Placer placer(size, mask, avoidWeight);
+    Placer placer(size, mask, avoidWeight, asked, askedWeight);
+    {
+        // Share of each asked area a box would hide.
+        QVector<float> share(width * height, 0.0f);
+        for (const Item &it : items) {
+            if (it.area.isEmpty() || it.entry.value("boxMayCover").toBool())
+                continue;
+            QImage one(size, QImage::Format_Grayscale8);
+            one.fill(0);
+            QPainter op(&one);
+            op.fillPath(it.area, Qt::white);
+            op.end();
+            QVector<int> pixels;
+            for (int y = 0; y < height; ++y) {
+                const uchar *line = one.constScanLine(y);
+                for (int x = 0; x < width; ++x)
+                    if (line[x] > 127)
+                        pixels.append(y * width + x);
+            }
+            for (int k : pixels)
+                share[k] = std::max(share[k], 1.0f / pixels.size());
+        }
+        placer.addSumCost(share, def.value("hiddenShareWeight").toDouble(1500));
+    }
     QVector<PlacedBox> boxes;
     if (!placer.place(pitems, &boxes, error))
         return false;
@@ -426,74 +561,21 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
                 symbolStyle.insert(key, it.entry.value(key));
         drawSymbol(p, it.symbol, it.anchor, symbolStyle);
     }
-    QFont font("DejaVu Sans");
-    font.setBold(true);
-    font.setPixelSize(12);
-    p.setFont(font);
-    for (int i = 0; i < n; ++i) {
-        const QRect b = boxes[i].box;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 70));
-        p.drawRect(QRect(b.left() + 3, b.top() + 3, b.width(), b.height()));
-        p.setBrush(QColor(255, 255, 255, 150));
-        p.setPen(QPen(QColor("#203060"), 1));
-        p.drawRect(QRectF(b).adjusted(0.5, 0.5, -0.5, -0.5));
-        const QRect g = boxes[i].badge;
-        p.setPen(QPen(QColor("#203060"), 1.4));
-        p.setBrush(QColor("#fff7c2"));
-        p.drawEllipse(QRectF(g).adjusted(0.5, 0.5, -0.5, -0.5));
-        p.setPen(QColor("#101830"));
-        p.drawText(g, Qt::AlignCenter, QString::number(markerOf[i]));
-    }
+    for (int i = 0; i < n; ++i)
+        drawMarkerBox(p, boxes[i].box, boxes[i].badge, markerOf[i]);
     p.setPen(QPen(QColor("#40505a"), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(1, 1, width - 2, height - 2));
     p.end();
 
     // Files of the test.
-    QStringList config{QString::number(n), def.value("comment").toString(code)};
-    for (int k = 1; k <= n; ++k) {
-        config << QString::number(boxes[byBox[k - 1]].box.left())
-               << QString::number(boxes[byBox[k - 1]].box.top());
-    }
+    QVector<QRect> markerBoxes;
     QStringList names;
-    for (int i : lineOrder(n, code))
-        names << items[i].name + QString::number(10 + markerOf[i]);
-    QSet<QString> seen;
-    for (const Item &it : items) {
-        if (it.name.size() <= 2 || seen.contains(it.name)) {
-            *error = "name too short or repeated: " + it.name;
-            return false;
-        }
-        seen.insert(it.name);
-    }
-    QDir().mkpath(opt.out);
-    if (!writeCp1250(opt.out + "/" + code + ".dat", config, error) ||
-        !writeCp1250(opt.out + "/" + code + "_o.dat", names, error))
-        return false;
-    const QString picture = opt.out + "/" + def.value("picture").toString();
-    if (!img.save(picture, "JPEG", 90)) {
-        *error = "cannot write " + picture;
-        return false;
-    }
-    if (!opt.preview.isEmpty()) {
-        QImage prev = img;
-        QPainter pp(&prev);
-        QFont bf("DejaVu Sans");
-        bf.setBold(true);
-        bf.setPixelSize(11);
-        pp.setFont(bf);
-        for (int i = 0; i < n; ++i) {
-            pp.fillRect(boxes[i].box, QColor(40, 90, 230));
-            pp.setPen(Qt::white);
-            pp.drawText(boxes[i].box.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, items[i].name);
-        }
-        pp.end();
-        QDir().mkpath(opt.preview);
-        prev.save(opt.preview + "/" + code + ".png");
-    }
-    std::printf("%s: %d markers -> %s\n", qPrintable(code), n, qPrintable(picture));
-    return true;
+    for (int k = 1; k <= n; ++k)
+        markerBoxes << boxes[byBox[k - 1]].box;
+    for (const Item &it : items)
+        names << it.name;
+    return writeTest(def, opt, img, markerBoxes, names, markerOf, error);
 }
 
 } // namespace
@@ -508,17 +590,17 @@ int main(int argc, char **argv)
     QStringList defs;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
-        if ((a == "--geodata" || a == "--out" || a == "--preview") && i + 1 < args.size()) {
-            (a == "--geodata" ? opt.geodata : a == "--out" ? opt.out : opt.preview) = args[++i];
+        if ((a == "--geodata" || a == "--out" || a == "--preview" || a == "--flags") && i + 1 < args.size()) {
+            (a == "--geodata" ? opt.geodata : a == "--out" ? opt.out : a == "--flags" ? opt.flags : opt.preview) = args[++i];
         } else if (a.startsWith("--")) {
-            std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEF.json...\n");
+            std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] [--flags DIR] DEF.json...\n");
             return 2;
         } else {
             defs << a;
         }
     }
     if (defs.isEmpty()) {
-        std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] DEF.json...\n");
+        std::fprintf(stderr, "usage: mapgen [--geodata DIR] [--out DIR] [--preview DIR] [--flags DIR] DEF.json...\n");
         return 2;
     }
     // Definitions live in <repo>/tools/mapgen/maps: the defaults follow from there.

@@ -55,35 +55,65 @@ PlacedBox Placer::boxAt(QPoint topLeft, QPointF anchor)
     return b;
 }
 
-Placer::Placer(QSize picture, const QImage &avoidMask, double avoidWeight)
-    : size_(picture), avoidWeight_(avoidWeight)
+Placer::Placer(QSize picture, const QImage &avoidMask, double avoidWeight, const QImage &askedMask,
+               double askedWeight)
+    : size_(picture), integral_(integralOf(avoidMask, picture)), avoidWeight_(avoidWeight),
+      askedIntegral_(integralOf(askedMask, picture)), askedWeight_(askedWeight)
 {
-    if (avoidMask.isNull())
-        return;
-    const int w = size_.width(), h = size_.height();
-    integral_.fill(0, (w + 1) * (h + 1));
+}
+
+QVector<double> Placer::integralOf(const QImage &mask, QSize size)
+{
+    QVector<double> integral;
+    if (mask.isNull())
+        return integral;
+    const int w = size.width(), h = size.height();
+    integral.fill(0, (w + 1) * (h + 1));
     for (int y = 0; y < h; ++y) {
         double row = 0;
-        const uchar *line = avoidMask.constScanLine(y);
+        const uchar *line = mask.constScanLine(y);
         for (int x = 0; x < w; ++x) {
             row += line[x] / 255.0;
-            integral_[(y + 1) * (w + 1) + x + 1] = integral_[y * (w + 1) + x + 1] + row;
+            integral[(y + 1) * (w + 1) + x + 1] = integral[y * (w + 1) + x + 1] + row;
         }
     }
+    return integral;
+}
+
+double Placer::coverage(const QVector<double> &integral, QSize size, const QRect &r)
+{
+    if (integral.isEmpty())
+        return 0;
+    const int w = size.width() + 1;
+    const int x0 = std::max(0, r.left()), y0 = std::max(0, r.top());
+    const int x1 = std::min(size.width(), r.right() + 1), y1 = std::min(size.height(), r.bottom() + 1);
+    if (x1 <= x0 || y1 <= y0)
+        return 0;
+    const double sum = integral[y1 * w + x1] - integral[y0 * w + x1] - integral[y1 * w + x0] +
+                       integral[y0 * w + x0];
+    return sum / double(r.width() * r.height());
+}
+
+void Placer::addSumCost(const QVector<float> &perPixel, double weight)
+{
+    const int w = size_.width(), h = size_.height();
+    QVector<double> integral((w + 1) * (h + 1), 0);
+    for (int y = 0; y < h; ++y) {
+        double row = 0;
+        for (int x = 0; x < w; ++x) {
+            row += perPixel[y * w + x];
+            integral[(y + 1) * (w + 1) + x + 1] = integral[y * (w + 1) + x + 1] + row;
+        }
+    }
+    sums_.append({integral, weight});
 }
 
 double Placer::maskCost(const QRect &r) const
 {
-    if (integral_.isEmpty())
-        return 0;
-    const int w = size_.width() + 1;
-    const int x0 = std::max(0, r.left()), y0 = std::max(0, r.top());
-    const int x1 = std::min(size_.width(), r.right() + 1), y1 = std::min(size_.height(), r.bottom() + 1);
-    if (x1 <= x0 || y1 <= y0)
-        return 0;
-    const double sum = integral_[y1 * w + x1] - integral_[y0 * w + x1] - integral_[y1 * w + x0] +
-                       integral_[y0 * w + x0];
-    return sum / double(r.width() * r.height());
+    double c = coverage(integral_, size_, r) * avoidWeight_ + coverage(askedIntegral_, size_, r) * askedWeight_;
+    for (const auto &s : sums_)
+        c += coverage(s.first, size_, r) * r.width() * r.height() * s.second;
+    return c;
 }
 
 QVector<QPoint> Placer::candidates(const PlacementItem &item) const
@@ -137,7 +167,7 @@ double Placer::cost(int index, const PlacedBox &b, const QVector<PlacementItem> 
             c += (1 - cosA) * 120;
         }
     }
-    c += maskCost(footprint(b)) * avoidWeight_;
+    c += maskCost(footprint(b).adjusted(-3, -3, 6, 6)); // with the shadow and a little air
     for (int j = 0; j < items.size(); ++j) {
         if (j == index)
             continue;

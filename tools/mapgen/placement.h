@@ -26,11 +26,18 @@ struct PlacedBox {
     QPointF leaderEnd; // point on the box edge the leader runs to
 };
 
-// Cost of covering map content: 0 (free) .. 1 (avoid) per pixel of a mask the
-// size of the picture; null mask = no such cost.
+// Cost of covering map content: 0 (free) .. 1 (avoid) per pixel of masks the size of the
+// picture, each with its weight (a box wholly on the mask costs the weight); null mask = no
+// such cost. One mask holds what the map asks the boxes to keep off, the other the asked
+// areas and lines themselves.
 class Placer {
 public:
-    Placer(QSize picture, const QImage &avoidMask, double avoidWeight);
+    Placer(QSize picture, const QImage &avoidMask, double avoidWeight, const QImage &askedMask = {},
+           double askedWeight = 0);
+    // A further cost: the sum of perPixel (one value per picture pixel) under a box, times
+    // weight. With 1/area on each pixel of an asked area, the sum is the share of that area
+    // a box hides, so that a box keeps off a small lake as firmly as off a large country.
+    void addSumCost(const QVector<float> &perPixel, double weight);
     // Places every box; returns false with a message if some box found no legal place.
     bool place(const QVector<PlacementItem> &items, QVector<PlacedBox> *out, QString *error);
 
@@ -42,11 +49,16 @@ private:
     bool legal(int index, const PlacedBox &b, const QVector<PlacementItem> &items,
                const QVector<PlacedBox> &placed, const QVector<bool> &done) const;
     double maskCost(const QRect &r) const;
+    static QVector<double> integralOf(const QImage &mask, QSize size);
+    static double coverage(const QVector<double> &integral, QSize size, const QRect &r);
     QVector<QPoint> candidates(const PlacementItem &item) const;
 
     QSize size_;
     QVector<double> integral_; // summed-area table of the avoid mask
     double avoidWeight_;
+    QVector<double> askedIntegral_;
+    double askedWeight_;
+    QVector<QPair<QVector<double>, double>> sums_;
 };
 
 QRect footprint(const PlacedBox &b);

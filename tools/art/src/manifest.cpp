@@ -38,6 +38,17 @@ std::function<QByteArray(QString *)> pngMaker(const QDir &artDir, QStringList la
     };
 }
 
+std::function<QByteArray(QString *)> jpgMaker(const QDir &artDir, QString source, QSize size, int quality)
+{
+    return [artDir, source, size, quality](QString *error) -> QByteArray {
+        const QByteArray svg = loadSvg(artDir, source, error);
+        if (!error->isEmpty())
+            return {};
+        const QImage image = renderLayers({svg}, size, error);
+        return image.isNull() ? QByteArray() : encodeJpeg(image, quality);
+    };
+}
+
 std::function<QByteArray(QString *)> icoMaker(const QDir &artDir, QString source, QList<QSize> sizes)
 {
     return [artDir, source, sizes](QString *error) -> QByteArray {
@@ -119,6 +130,15 @@ bool readManifest(const QDir &repo, Manifest *manifest, QString *error)
                 return false;
             }
             manifest->outputs.append({f[1], pngMaker(artDir, f.mid(3), size)});
+        } else if (kind == QLatin1String("jpg") && f.size() == 5) {
+            QSize size;
+            bool qualityOk = false;
+            const int quality = f[3].toInt(&qualityOk);
+            if (!parseSize(f[2], &size) || !qualityOk || quality < 1 || quality > 100) {
+                *error = where + QStringLiteral("bad size %1 or quality %2").arg(f[2], f[3]);
+                return false;
+            }
+            manifest->outputs.append({f[1], jpgMaker(artDir, f[4], size, quality)});
         } else if (kind == QLatin1String("ico") && f.size() == 4) {
             QList<QSize> sizes;
             for (const QString &text : f[2].split(QLatin1Char(','))) {

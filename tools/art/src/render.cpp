@@ -117,6 +117,22 @@ QByteArray encodePng(const QImage &image)
     return bytes;
 }
 
+QByteArray encodeJpeg(const QImage &image, int quality)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(flat);
+    return bytes;
+}
+
 QByteArray encodeIco(const QList<QImage> &images, QString *error)
 {
     // Qt's icon writer stores one image per file; each single-image file is

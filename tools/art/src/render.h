@@ -22,6 +22,10 @@ QImage renderLayers(const QList<QByteArray> &layers, QSize size, QString *error)
 // PNG bytes of the image; fully opaque images are stored without an alpha channel.
 QByteArray encodePng(const QImage &image);
 
+// JPEG bytes of the image at the given quality (0..100), flattened onto white first so
+// that transparent parts do not turn black.
+QByteArray encodeJpeg(const QImage &image, int quality);
+
 // One Windows icon file holding every image, in the given order (the first is the one
 // QImage loads by default).
 QByteArray encodeIco(const QList<QImage> &images, QString *error);
