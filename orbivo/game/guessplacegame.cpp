@@ -3,6 +3,7 @@
 #include "landmarks.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
+#include "results/resultdialog.h"
 #include "results/resultsfile.h"
 #include "session/session.h"
 #include "settings/settings.h"
@@ -423,7 +424,7 @@ void GuessPlaceGame::saveResult()
     const ResultRecord record = m_round.record(name);
     // A result that cannot be written is offered again rather than lost without a word.
     for (;;) {
-        if (ResultsFile::append(record))
+        if (ResultDialog::storeRecord(record)) // the one append path, which also reports a repaired file
             return;
         const bool again = Msg::yesNo(
             QStringLiteral("Orbivo: Zapis..."),

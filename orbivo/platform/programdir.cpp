@@ -110,6 +110,12 @@ QString resolve(const QString &folder, const QString &name)
     return direct;
 }
 
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QLatin1String("..")) && name != QLatin1String(".") && !name.contains(QChar(0));
+}
+
 bool isWritten(const QString &name)
 {
     static const QStringList written = {QStringLiteral("konf.dat"), QStringLiteral("Wyniki.ovw"),
@@ -120,12 +126,14 @@ bool isWritten(const QString &name)
 
 QString file(const QString &name)
 {
+    if (!isPlainName(name))
+        return QString();
     return resolve(isWritten(name) ? writablePath() : path(), name);
 }
 
 bool exists(const QString &name)
 {
-    return !name.isEmpty() && QFileInfo(file(name)).isFile();
+    return isPlainName(name) && QFileInfo(file(name)).isFile();
 }
 
 QString program(const QString &baseName)

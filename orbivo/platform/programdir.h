@@ -30,12 +30,17 @@ QString setPath(const QString &folder);
 // they really are. Returns the folder set before.
 QString setExecutableFolder(const QString &folder);
 
+// True for a bare file name: not empty, no folder separator ("/" or "\\"), not "." or "..",
+// no "..". Only such names resolve to a file of Orbivo's folders.
+bool isPlainName(const QString &name);
+
 // Full path of a file: a file Orbivo writes in the writable folder, any other in the folder of
 // the shipped files. When a file of that name exists in another letter case, its real name is
-// used; otherwise the name as given.
+// used; otherwise the name as given. A name that is not plain (it could reach outside the
+// folder) gives an empty path, which opens nothing.
 QString file(const QString &name);
 
-// True when a regular file of that name (any letter case) exists where file() looks.
+// True when a regular file of that plain name (any letter case) exists where file() looks.
 bool exists(const QString &name);
 
 // Full path of one of the system's programs ("Hardlook" -> .../Hardlook, Hardlook.exe on

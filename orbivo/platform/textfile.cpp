@@ -1,8 +1,17 @@
 #include "textfile.h"
 
+#include "seam.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextCodec>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 QTextCodec *codec()
@@ -11,18 +20,66 @@ QTextCodec *codec()
     return c;
 }
 
+// Cuts an open file back to `size` and flushes the cut; checks that the length is right after.
+bool cutBack(QFileDevice &f, qint64 size, QString *reason)
+{
+    DiskWrites &disk = DiskWrites::get();
+    if (!disk.resize(f, size) || f.size() != size) {
+        *reason = f.errorString();
+        return false;
+    }
+    if (!disk.sync(f)) {
+        *reason = f.errorString();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+qint64 DiskWrites::write(QFileDevice &file, const QByteArray &bytes)
+{
+    return file.write(bytes);
+}
+
+bool DiskWrites::sync(QFileDevice &file)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(fd) == 0;
+#else
+    return ::fsync(fd) == 0;
+#endif
+}
+
+bool DiskWrites::resize(QFileDevice &file, qint64 size)
+{
+    return file.resize(size);
+}
+
+DiskWrites &DiskWrites::get()
+{
+    static DiskWrites real;
+    return Seam<DiskWrites>::get(real);
+}
+
+DiskWrites *DiskWrites::install(DiskWrites *writes)
+{
+    return Seam<DiskWrites>::install(writes);
+}
+
+namespace TextFile {
+
 QByteArray joinLines(const QStringList &lines)
 {
     QByteArray out;
     for (const QString &line : lines) {
-        out += TextFile::encode(line);
+        out += encode(line);
         out += "\r\n";
     }
     return out;
 }
-} // namespace
-
-namespace TextFile {
 
 QString decode(const QByteArray &bytes)
 {
@@ -92,7 +149,12 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error)
 
 bool appendLines(const QString &path, const QStringList &lines, QString *error)
 {
-    // Unbuffered: the lines go to the file in one write, and a write that stops half-way can be
+    return appendBytes(path, joinLines(lines), error);
+}
+
+bool appendBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // Unbuffered: the bytes go to the file in one write, and a write that stops half-way can be
     // cut back at once (a buffered file would try to write its buffer again and keep the tail).
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
@@ -101,14 +163,54 @@ bool appendLines(const QString &path, const QStringList &lines, QString *error)
         return false;
     }
     const qint64 before = f.size();
-    const QByteArray bytes = joinLines(lines);
-    if (f.write(bytes) == bytes.size())
+    DiskWrites &disk = DiskWrites::get();
+    if (disk.write(f, bytes) == bytes.size() && disk.sync(f))
         return true;
-    const QString reason = f.errorString();
-    // Never leave half a record behind.
-    const bool rolledBack = f.resize(before);
+    QString reason = f.errorString();
+    if (reason.isEmpty() || f.error() == QFileDevice::NoError)
+        reason = QStringLiteral("zapis na dysk nie powiódł się");
+    // Never leave part of the bytes behind.
+    QString cutReason;
+    if (!cutBack(f, before, &cutReason))
+        reason += QStringLiteral(" (nie udało się też przywrócić poprzedniej długości pliku: ") + cutReason + QLatin1Char(')');
     if (error)
-        *error = rolledBack ? reason : reason + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
+        *error = reason;
+    return false;
+}
+
+bool readBytes(const QString &path, QByteArray *bytes, QString *error)
+{
+    bytes->clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool truncate(const QString &path, qint64 size, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QString reason;
+    if (cutBack(f, size, &reason))
+        return true;
+    if (error)
+        *error = reason;
     return false;
 }
 

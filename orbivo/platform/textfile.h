@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
+
 // Text files of Orbivo: Windows-1250 (Polish letters), lines ended by CR LF. A last line
 // without CR LF counts as a line. Files rewritten whole are written atomically; the results
 // file is appended to and flushed.
@@ -27,5 +29,42 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error = 
 // Appends lines (each ended by CR LF) in one write; creates the file when missing. On failure
 // nothing of the new lines stays behind.
 bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+// Appends bytes with one unbuffered write and flushes them to the disk; creates the file when
+// missing. On any failure the file is cut back to its previous length (the cut itself checked)
+// and false is returned with the reason in *error.
+bool appendBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Reads a whole file. A missing file reads as empty; false only when an existing file cannot
+// be read.
+bool readBytes(const QString &path, QByteArray *bytes, QString *error = nullptr);
+
+// Cuts a file back to `size` bytes and flushes it to the disk; the new length is checked.
+bool truncate(const QString &path, qint64 size, QString *error = nullptr);
+
+// The lines of a text file joined as written: each encoded and ended by CR LF.
+QByteArray joinLines(const QStringList &lines);
+
+} // namespace TextFile
+
+// The disk operations behind appends and cuts. Tests install one that fails (a full disk, a
+// failing flush or cut) to show that a failure leaves the file as it was.
+class DiskWrites
+{
+public:
+    virtual ~DiskWrites() = default;
+    // Writes the bytes to an unbuffered file; the number written, or -1.
+    virtual qint64 write(QFileDevice &file, const QByteArray &bytes);
+    // Flushes what was written to the disk.
+    virtual bool sync(QFileDevice &file);
+    // Sets the file's length.
+    virtual bool resize(QFileDevice &file, qint64 size);
+
+    static DiskWrites &get();
+    // Installs another implementation; returns the previous one. nullptr restores the real one.
+    static DiskWrites *install(DiskWrites *writes);
+};
+
+namespace TextFile {
 
 } // namespace TextFile

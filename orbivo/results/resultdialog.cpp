@@ -257,7 +257,7 @@ void ResultDialog::cancel()
 
 bool ResultDialog::appendRecord()
 {
-    if (ResultsFile::append(record()))
+    if (storeRecord(record()))
         return true;
     Msg::error(QStringLiteral("Orbivo: Zapis..."),
                QStringLiteral("Nie udało się zapisać wyniku testu w pliku %1.\r\n"
@@ -268,10 +268,20 @@ bool ResultDialog::appendRecord()
     return false;
 }
 
+bool ResultDialog::storeRecord(const ResultRecord &record)
+{
+    ResultsFile::AppendReport report;
+    const bool saved = ResultsFile::append(record, &report);
+    const QString notice = ResultsFile::movedTailNotice(report);
+    if (!notice.isEmpty())
+        Msg::warning(QStringLiteral("Orbivo: Plik wyników"), notice);
+    return saved;
+}
+
 QString ResultDialog::serverLine() const
 {
     const ResultRecord r = ResultRecord::fromOutcome(m_session.pupilName(), m_outcome);
-    return QStringLiteral("2") + r.lines().join(QLatin1Char('^')) + QLatin1Char('^');
+    return QStringLiteral("2") + r.storedLines().join(QLatin1Char('^')) + QLatin1Char('^');
 }
 
 void ResultDialog::sendToServer()

@@ -85,6 +85,10 @@ public:
     ResultRecord record() const;
     // Appends the record to the results file; false (message shown, file unchanged) on failure.
     bool appendRecord();
+    // Appends any record to the results file through its one append path and tells the user
+    // when a damaged end of the file was moved aside first; false on failure (the caller says
+    // so). Every window that stores a result uses this.
+    static bool storeRecord(const ResultRecord &record);
     // The "2" line that reports the result to the teacher's server.
     QString serverLine() const;
 

@@ -20,6 +20,9 @@ struct ResultRecord
 
     // The record's lines in file order.
     QStringList lines() const;
+    // The same lines as stored: CR and LF taken out of every field (a pasted name with a line
+    // break would otherwise take two lines of the file); every other character stays.
+    QStringList storedLines() const;
     // The record starting at line `first`; lines past the end read as empty texts.
     static ResultRecord fromLines(const QStringList &lines, int first = 0);
     // The record of an outcome for a user.
@@ -31,12 +34,33 @@ struct ResultRecord
 // The results file: cp1250, CR LF, records of seven lines appended in the order written.
 namespace ResultsFile {
 
-const QString &fileName(); // "Wyniki.ovw"
-QString path();            // in the program folder
+const QString &fileName();        // "Wyniki.ovw"
+QString path();                   // in the program folder
+const QString &damagedFileName(); // "Wyniki.ovw.uszkodzone": damaged tails moved aside
 
-// Appends one record, creating the file when missing. On failure nothing of the record stays
-// behind and *error holds the reason.
-bool append(const ResultRecord &record, QString *error = nullptr);
+// What an append did besides appending.
+struct AppendReport
+{
+    QString error;          // why the append failed
+    int movedLines = 0;     // lines of a damaged tail moved into the damaged-tails file
+    qint64 movedBytes = 0;
+};
+
+// The one path by which every record reaches the results file (test, series and game results).
+// First the tail is checked: when the file does not end with a whole record (seven complete
+// lines, the counts numeric), everything after its last whole record is appended to
+// Wyniki.ovw.uszkodzone and cut off the results file. Then the record is written in one
+// unbuffered write and flushed to the disk. On failure the results file is exactly as it was
+// (apart from a damaged tail already moved aside) and false is returned.
+bool append(const ResultRecord &record, AppendReport *report = nullptr);
+bool append(const ResultRecord &record, QString *error);
+
+// The plain Polish notice for the user about a moved damaged tail; empty when nothing moved.
+QString movedTailNotice(const AppendReport &report);
+
+// The length in bytes of the part of a results file that ends with its last whole record: the
+// whole file when it is sound.
+qint64 wholeRecordsLength(const QByteArray &bytes);
 
 // Splits lines into records of seven; a last record cut short is completed with empty lines.
 QList<ResultRecord> split(const QStringList &lines);

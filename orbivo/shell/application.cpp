@@ -12,6 +12,7 @@
 #include "net/servertestnotice.h"
 #include "quiz/maptestwindow.h"
 #include "results/resultdialog.h"
+#include "results/resultsfilterdialog.h"
 #include "selection/testwizard.h"
 #include "settings/settingsdialog.h"
 
@@ -35,8 +36,9 @@ Application::Application()
     m_result = std::make_unique<ResultDialog>(session, settings);
     m_clientSettings = std::make_unique<ClientServerSettingsDialog>(m_main->systemKind());
     m_notice = std::make_unique<ServerTestNotice>(session);
+    m_resultsFilter = std::make_unique<ResultsFilterDialog>(settings);
     m_main->setWindows({m_loading.get(), m_wizard.get(), m_settingsDialog.get(), m_result.get(), m_about.get(),
-                        m_mail.get(), m_client.get(), m_login.get(), m_clientSettings.get()});
+                        m_mail.get(), m_client.get(), m_login.get(), m_clientSettings.get(), m_resultsFilter.get()});
     wireClassroomClient();
     QObject::connect(m_settingsDialog.get(), &SettingsDialog::clientServerSettingsRequested, m_main.get(),
                      &MainWindow::clientServerSettings);
@@ -84,6 +86,7 @@ Application::~Application()
     m_clientSettings.reset();
     m_login.reset();
     // The child windows go before the main window they belong to.
+    m_resultsFilter.reset();
     m_result.reset();
     m_mail.reset();
     m_settingsDialog.reset();

@@ -16,6 +16,7 @@ class LoginDialog;
 class MainWindow;
 class ResultDialog;
 class ServerTestNotice;
+class ResultsFilterDialog;
 class SettingsDialog;
 class TestWizard;
 class WriteToAuthorDialog;
@@ -36,6 +37,7 @@ public:
     TestWizard *wizard() const { return m_wizard.get(); }
     SettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
     ResultDialog *resultDialog() const { return m_result.get(); }
+    ResultsFilterDialog *resultsFilter() const { return m_resultsFilter.get(); }
     AboutWindow *aboutWindow() const { return m_about.get(); }
     WriteToAuthorDialog *writeToAuthorDialog() const { return m_mail.get(); }
     ClassroomClient *classroomClient() const { return m_client.get(); }
@@ -58,4 +60,5 @@ private:
     std::unique_ptr<LoginDialog> m_login;
     std::unique_ptr<ClientServerSettingsDialog> m_clientSettings;
     std::unique_ptr<ServerTestNotice> m_notice;
+    std::unique_ptr<ResultsFilterDialog> m_resultsFilter;
 };

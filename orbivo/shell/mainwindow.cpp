@@ -20,6 +20,8 @@
 #include "quiz/maptestwindow.h"
 #include "quiz/series.h"
 #include "results/resultdialog.h"
+#include "results/resultsfilterdialog.h"
+#include "results/resultsviewer.h"
 #include "selection/randomdrawwindow.h"
 #include "selection/testfilechecker.h"
 #include "selection/testwizard.h"
@@ -513,6 +515,43 @@ void MainWindow::closeActiveChild()
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+ResultsViewer *openViewer(MainWindow *main)
+{
+    return main->findChild<ResultsViewer *>();
+}
+
+// Opens the results viewer as a maximised child window (or shows the open one again): test
+// mode, "Wyniki testów" and "Usuń wyniki testów" off and "Drukuj wyniki testów" on until the
+// viewer closes.
+void showResultsViewer(MainWindow *main)
+{
+    if (ResultsViewer *open = openViewer(main)) {
+        open->activate();
+        return;
+    }
+    System::busyCursor();
+    main->showBackground(false);
+    main->session().setLock(Session::Lock::Test);
+    for (const char *name : {"wyniki2", "ToolButton5", "usun_wyniki"})
+        main->command(QString::fromLatin1(name))->setEnabled(false);
+    main->command(QStringLiteral("druk_wyniki2"))->setEnabled(true);
+    auto *viewer = new ResultsViewer;
+    QObject::connect(viewer, &ResultsViewer::filterRequested, main, &MainWindow::filterResults, Qt::QueuedConnection);
+    QObject::connect(viewer, &ResultsViewer::closed, main, [main] {
+        // A test window still open (the filter was asked for from a test) keeps test mode.
+        if (!main->testWindow())
+            main->session().setLock(Session::Lock::Idle);
+        for (const char *name : {"wyniki2", "ToolButton5", "usun_wyniki"})
+            main->command(QString::fromLatin1(name))->setEnabled(true);
+        main->command(QStringLiteral("druk_wyniki2"))->setEnabled(false);
+    });
+    main->addChild(viewer);
+    viewer->activate();
+    System::defaultCursor();
+}
+} // namespace
+
 void MainWindow::showResults()
 {
     if (!ProgramDir::exists(ResultsFileName)) {
@@ -520,16 +559,26 @@ void MainWindow::showResults()
                   QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
         return;
     }
-    notYetAvailable();
+    showResultsViewer(this);
 }
 
 void MainWindow::filterResults()
 {
-    notYetAvailable();
+    ResultsFilterDialog *filter = m_windows.resultsFilter;
+    if (!filter) {
+        notYetAvailable();
+        return;
+    }
+    System::busyCursor();
+    if (filter->exec() == QDialog::Accepted)
+        showResultsViewer(this);
+    System::defaultCursor();
 }
 
 void MainWindow::printResults()
 {
+    if (ResultsViewer *viewer = openViewer(this))
+        viewer->print();
 }
 
 void MainWindow::deleteResults()

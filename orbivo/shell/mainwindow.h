@@ -23,6 +23,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class ResultDialog;
+class ResultsFilterDialog;
 class Session;
 class Settings;
 class SettingsDialog;
@@ -49,6 +50,7 @@ public:
         ClassroomClient *client = nullptr;
         LoginDialog *login = nullptr;
         ClientServerSettingsDialog *clientSettings = nullptr;
+        ResultsFilterDialog *resultsFilter = nullptr;
     };
 
     // Reads konf.dat into the settings and classifies the system.

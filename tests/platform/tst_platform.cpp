@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 #include "shell/growin.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -24,6 +25,8 @@ private slots:
     void appendThatStopsHalfWayLeavesTheFileAsItWas();
     void programFolderIsRestoredAfterATest();
     void fileLookupIgnoresLetterCase();
+    void namesReachingOutsideTheFolderAreRefused_data();
+    void namesReachingOutsideTheFolderAreRefused();
     void asciiCaseHelpersLeavePolishLetters();
     void systemKind_data();
     void systemKind();
@@ -135,6 +138,34 @@ void TestPlatform::fileLookupIgnoresLetterCase()
     QCOMPARE(ProgramDir::file("PK.dat"), env.path("Pk.dat"));
     QVERIFY(!ProgramDir::exists("PK_o.dat"));
     QVERIFY(!ProgramDir::exists(QString()));
+}
+
+void TestPlatform::namesReachingOutsideTheFolderAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << "../outside.jpg";
+    QTest::newRow("parent folder, Windows form") << "..\\outside.jpg";
+    QTest::newRow("absolute path") << "/OUTSIDE/outside.jpg";
+    QTest::newRow("subfolder") << "inner/m0.jpg";
+    QTest::newRow("dots alone") << "..";
+}
+
+void TestPlatform::namesReachingOutsideTheFolderAreRefused()
+{
+    QFETCH(QString, name);
+    TestEnvironment env;
+    QVERIFY(QDir(env.dir()).mkpath("inner"));
+    const QString folder = env.path("inner");
+    const QString outer = ProgramDir::setPath(folder); // the program folder is inner/ for this test
+    env.touch("outside.jpg");
+    env.touch("inner/m0.jpg");
+    QString resolved = name;
+    resolved.replace(QStringLiteral("/OUTSIDE"), env.dir());
+    QVERIFY(!ProgramDir::isPlainName(resolved));
+    QVERIFY(!ProgramDir::exists(resolved));
+    QVERIFY(ProgramDir::file(resolved).isEmpty());
+    QVERIFY(ProgramDir::exists("m0.jpg"));
+    ProgramDir::setPath(outer);
 }
 
 void TestPlatform::asciiCaseHelpersLeavePolishLetters()

@@ -127,6 +127,7 @@ PermanentWindows::~PermanentWindows()
 
 MainWindow *mainWindow() { return app().mainWindow(); }
 ResultDialog *resultDialog() { return app().resultDialog(); }
+ResultsFilterDialog *resultsFilterDialog() { return app().resultsFilter(); }
 LoadingWindow *loadingWindow() { return app().loadingWindow(); }
 SettingsDialog *settingsDialog() { return app().settingsDialog(); }
 TestWizard *wizard() { return app().wizard(); }

@@ -135,6 +135,7 @@ class LoginDialog;
 class ServerTestNotice;
 class MainWindow;
 class ResultDialog;
+class ResultsFilterDialog;
 class Session;
 class Settings;
 class SettingsDialog;
@@ -156,6 +157,7 @@ private:
 
 MainWindow *mainWindow();
 ResultDialog *resultDialog();
+ResultsFilterDialog *resultsFilterDialog();
 LoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
 TestWizard *wizard();
