@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -324,7 +325,12 @@ void MapTestWindow::applyScale()
 {
     if (m_picture.isNull())
         return;
-    const QSize area(qMin(m_panel1Width, width()), height() - toolBar->height());
+    // The room the map has: the scroll box without its scroll bars, laid out for the current size.
+    if (QLayout *layout = mapPanel->layout())
+        layout->activate();
+    QSize area = mapScroll->maximumViewportSize();
+    if (area.isEmpty())
+        area = QSize(qMin(m_panel1Width, width()), height() - toolBar->height());
     double scale = 1.0;
     if (!m_naturalSize && area.width() > 0 && area.height() > 0) {
         scale = qMin(1.0, qMin(double(area.width()) / m_picture.width(), double(area.height()) / m_picture.height()));
@@ -700,7 +706,7 @@ void MapTestWindow::showRound()
             setMarkerLook(k, White, true);
         else
             setMarkerLook(k, Blue, false);
-        nameSlots[k]->setText(m_round.slotText(k));
+        nameSlots[k]->showName(m_round.slotText(k));
         setSlotFocused(k, k == m_focusSlot && !nameSlots[k]->text().isEmpty());
     }
     updateAccessibleNames();
@@ -839,7 +845,7 @@ void MapTestWindow::dropName(int marker, int slot)
     resetVerdict(marker);
     setMarkerLook(marker, White, true);
     markers[marker]->setText(m_round.markerText(marker));
-    nameSlots[slot]->setText(m_round.slotText(slot));
+    nameSlots[slot]->showName(m_round.slotText(slot));
     if (slot == m_focusSlot && nameSlots[slot]->text().isEmpty())
         setSlotFocused(slot, false);
     updateAccessibleNames();

@@ -212,6 +212,20 @@ NameSlot::NameSlot(int slot, QWidget *parent) : QLineEdit(parent), m_slot(slot)
     setCursor(Qt::PointingHandCursor);
 }
 
+void NameSlot::showName(const QString &name)
+{
+    QFont f = MarkerLook::boldFont({}, 8);
+    const int room = width() - 8;
+    qreal size = f.pointSizeF();
+    while (size > 5.5 && QFontMetrics(f).horizontalAdvance(name) > room) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+    }
+    setFont(f);
+    setText(name);
+    setCursorPosition(0);
+}
+
 void NameSlot::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)

@@ -63,6 +63,8 @@ class NameSlot : public QLineEdit
 public:
     NameSlot(int slot, QWidget *parent);
     int slot() const { return m_slot; }
+    // Shows a name whole from its first letter: a name too long for the slot is drawn smaller.
+    void showName(const QString &name);
 
 signals:
     void pressed(int slot);

@@ -113,6 +113,7 @@ private slots:
     void windowAsDesigned();
     void loadLaysOutMarkersAndShufflesNames();
     void oneMarkerTest();
+    void longNamesReadWholeInTheNameColumn();
     void reloadStartsAfresh();
     void dropsUndoAndAutomaticFinish();
     void withoutNameRemovalTheCounterOnlyRunsDown();
@@ -231,6 +232,18 @@ void TestTestWindow::oneMarkerTest()
     QCOMPARE(t.w->round().shuffled(), QStringList{"Hel"});
     QCOMPARE(t.w->nameSlots[1]->text(), QStringLiteral("Hel"));
     QVERIFY(t.w->nameSlots[2]->isHidden());
+}
+
+void TestTestWindow::longNamesReadWholeInTheNameColumn()
+{
+    Launched t({"2", "x", "5", "5", "200", "5"}, {"Stacja Dobrowolskiego11", "Wyż. Krakowsko-Częstochowska12"});
+    t.load();
+    for (int k = 1; k <= 2; ++k) {
+        NameSlot *slot = t.w->nameSlots[k];
+        QVERIFY2(QFontMetrics(slot->font()).horizontalAdvance(slot->text()) <= slot->width() - 8,
+                 qPrintable(slot->text()));
+        QCOMPARE(slot->cursorPosition(), 0); // shown from the first letter
+    }
 }
 
 void TestTestWindow::reloadStartsAfresh()
