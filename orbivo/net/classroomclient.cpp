@@ -37,6 +37,8 @@ void ClassroomClient::login(const QString &name, const QString &address)
 {
     m_loginName = name;
     m_session.setMode(Session::Mode::Client);
+    // A refusal of an earlier attempt says nothing about this connection's end.
+    m_session.setDisconnectReason(Session::DisconnectReason::NotConnected);
     m_established = false;
     m_connection->connectTo(address, Config::serverPort());
 }
@@ -143,6 +145,7 @@ void ClassroomClient::connectionLost()
     if (!m_established)
         return;
     m_established = false;
+    m_connection->disconnectFromServer(); // also a connection dropped for an over-long line
     handleDisconnect();
 }
 

@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "dialogs.h"
+#include "programdir.h"
 #include "seam.h"
 
 #include <QCoreApplication>
@@ -45,4 +47,16 @@ QString Shell::executableName(const QString &baseName)
 #else
     return baseName;
 #endif
+}
+
+bool Shell::restartOrbivo()
+{
+    const QString exe = executableName(QStringLiteral("Orbivo"));
+    if (!ProgramDir::exists(exe)) {
+        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
+        return false;
+    }
+    get().startProgram(ProgramDir::file(exe));
+    get().endApplication();
+    return true;
 }

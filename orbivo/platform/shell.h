@@ -22,4 +22,8 @@ public:
     // Name of one of the system's executables on this platform ("Orbivo" -> "Orbivo.exe"
     // on Windows).
     static QString executableName(const QString &baseName);
+
+    // Starts Orbivo anew from the program folder and ends this instance; when the program is
+    // not there, says so and returns false.
+    static bool restartOrbivo();
 };

@@ -3,6 +3,7 @@
 #include "loadingwindow.h"
 #include "mainwindow.h"
 #include "net/classroomclient.h"
+#include "net/clientserversettingsdialog.h"
 #include "net/logindialog.h"
 #include "net/servertestnotice.h"
 #include "quiz/maptestwindow.h"
@@ -21,9 +22,10 @@ Application::Application()
     m_loading = std::make_unique<LoadingWindow>();
     m_settingsDialog = std::make_unique<SettingsDialog>(settings);
     m_result = std::make_unique<ResultDialog>(session, settings);
+    m_clientSettings = std::make_unique<ClientServerSettingsDialog>(m_main->systemKind());
     m_notice = std::make_unique<ServerTestNotice>(session);
     m_main->setWindows({m_loading.get(), m_wizard.get(), m_settingsDialog.get(), m_result.get(), m_client.get(),
-                        m_login.get()});
+                        m_login.get(), m_clientSettings.get()});
     wireClassroomClient();
     QObject::connect(m_settingsDialog.get(), &SettingsDialog::clientServerSettingsRequested, m_main.get(),
                      &MainWindow::clientServerSettings);
@@ -51,6 +53,7 @@ void Application::wireClassroomClient()
 Application::~Application()
 {
     m_notice.reset();
+    m_clientSettings.reset();
     m_login.reset();
     // The child windows go before the main window they belong to.
     m_result.reset();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ClassroomClient;
+class ClientServerSettingsDialog;
 class LoadingWindow;
 class LoginDialog;
 class MainWindow;
@@ -36,6 +37,7 @@ public:
     ClassroomClient *classroomClient() const { return m_client.get(); }
     LoginDialog *loginDialog() const { return m_login.get(); }
     ServerTestNotice *serverTestNotice() const { return m_notice.get(); }
+    ClientServerSettingsDialog *clientServerSettings() const { return m_clientSettings.get(); }
 
 private:
     void wireClassroomClient();
@@ -47,5 +49,6 @@ private:
     std::unique_ptr<ResultDialog> m_result;
     std::unique_ptr<ClassroomClient> m_client;
     std::unique_ptr<LoginDialog> m_login;
+    std::unique_ptr<ClientServerSettingsDialog> m_clientSettings;
     std::unique_ptr<ServerTestNotice> m_notice;
 };

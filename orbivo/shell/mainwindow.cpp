@@ -4,6 +4,7 @@
 #include "loadingwindow.h"
 #include "net/classroomclient.h"
 #include "net/clientconfig.h"
+#include "net/clientserversettingsdialog.h"
 #include "net/logindialog.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
@@ -614,13 +615,7 @@ void MainWindow::restart()
 {
     if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
         return;
-    const QString exe = Shell::executableName(QStringLiteral("Orbivo"));
-    if (!ProgramDir::exists(exe)) {
-        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
-        return;
-    }
-    Shell::get().startProgram(ProgramDir::file(exe));
-    Shell::get().endApplication();
+    Shell::restartOrbivo();
 }
 
 void MainWindow::openSettings()
@@ -631,7 +626,8 @@ void MainWindow::openSettings()
 
 void MainWindow::clientServerSettings()
 {
-    notYetAvailable();
+    if (m_windows.clientSettings)
+        m_windows.clientSettings->exec();
 }
 
 void MainWindow::checkTestFiles()

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class ClassroomClient;
+class ClientServerSettingsDialog;
 class LoadingWindow;
 class LoginDialog;
 class MapTestWindow;
@@ -43,6 +44,7 @@ public:
         ResultDialog *result = nullptr;
         ClassroomClient *client = nullptr;
         LoginDialog *login = nullptr;
+        ClientServerSettingsDialog *clientSettings = nullptr;
     };
 
     // Reads konf.dat into the settings and classifies the system.

@@ -165,6 +165,12 @@ void TestClassroomClient::nameInUseAllowsAnotherName()
     QVERIFY(c.tick());
     QCOMPARE(session().pupilName(), QStringLiteral("Ola"));
     QCOMPARE(c.env.shell.ended, 0);
+
+    // The refusal is history: losing this connection is the "cannot connect" end.
+    c.server.closeClient();
+    QVERIFY(!c.tick());
+    QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
+    QCOMPARE(c.env.shell.ended, 1);
 }
 
 void TestClassroomClient::tooManyPupilsEndsTheProgram()
@@ -284,6 +290,12 @@ void TestClassroomClient::stopTestClosesItAndRelocks()
     QCOMPARE(session().lock(), Session::Lock::ClientLock);
     QVERIFY(session().isClient());
     QVERIFY(!mainWindow()->command(QStringLiteral("esty1"))->isEnabled());
+
+    // The closed test no longer counts as a window the pupil works in.
+    c.server.sendLine(QStringLiteral("06"));
+    QVERIFY(c.tick());
+    QVERIFY(c.server.waitForLines(2));
+    QVERIFY(c.server.lines().at(1).startsWith(QStringLiteral("3Użytkownik^Obecnie nie rozwiązuje żadnego testu^")));
 
     // With no test open: only the box and the lock.
     c.server.sendLine(QStringLiteral("01"));
@@ -432,6 +444,16 @@ void TestClassroomClient::serverClosingTheConnection()
         QCOMPARE(c.env.dialogs.last().caption, QStringLiteral("Orbivo: Brak pliku"));
         QCOMPARE(c.env.dialogs.last().icon, Dialogs::Icon::Warning);
         QCOMPARE(c.env.shell.ended, 1);
+    }
+    {
+        // A line past the limit without an LF ends the connection.
+        Classroom c;
+        QVERIFY(c.logIn(QStringLiteral("Ala")));
+        c.server.send("05" + QByteArray(Protocol::MaxLineLength, 'x'));
+        QVERIFY(!c.tick());
+        QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
+        QCOMPARE(c.env.shell.ended, 1);
+        QTRY_VERIFY(!c.server.clientConnected());
     }
 }
 

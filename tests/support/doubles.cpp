@@ -127,6 +127,7 @@ MainWindow *mainWindow() { return app().mainWindow(); }
 ResultDialog *resultDialog() { return app().resultDialog(); }
 LoadingWindow *loadingWindow() { return app().loadingWindow(); }
 SettingsDialog *settingsDialog() { return app().settingsDialog(); }
+ClientServerSettingsDialog *clientServerSettings() { return app().clientServerSettings(); }
 ClassroomClient *classroomClient() { return app().classroomClient(); }
 LoginDialog *loginDialog() { return app().loginDialog(); }
 ServerTestNotice *serverTestNotice() { return app().serverTestNotice(); }

@@ -105,6 +105,7 @@ private:
 
 class Application;
 class ClassroomClient;
+class ClientServerSettingsDialog;
 class LoadingWindow;
 class LoginDialog;
 class ServerTestNotice;
@@ -133,6 +134,7 @@ ResultDialog *resultDialog();
 LoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
 ClassroomClient *classroomClient();
+ClientServerSettingsDialog *clientServerSettings();
 LoginDialog *loginDialog();
 ServerTestNotice *serverTestNotice();
 Session &session();
