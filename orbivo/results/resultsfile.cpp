@@ -38,7 +38,12 @@ QString path()
 
 bool append(const ResultRecord &record, QString *error)
 {
-    return TextFile::appendLines(path(), record.lines(), error);
+    return appendTo(path(), record, error);
+}
+
+bool appendTo(const QString &path, const ResultRecord &record, QString *error)
+{
+    return TextFile::appendLines(path, record.lines(), error);
 }
 
 QList<ResultRecord> split(const QStringList &lines)

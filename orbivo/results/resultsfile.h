@@ -37,6 +37,9 @@ QString path();            // in the program folder
 // Appends one record, creating the file when missing. On failure nothing of the record stays
 // behind and *error holds the reason.
 bool append(const ResultRecord &record, QString *error = nullptr);
+// The same for a results file elsewhere (the teacher's server keeps the lesson's results in a
+// file of its choice).
+bool appendTo(const QString &path, const ResultRecord &record, QString *error = nullptr);
 
 // Splits lines into records of seven; a last record cut short is completed with empty lines.
 QList<ResultRecord> split(const QStringList &lines);
