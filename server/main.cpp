@@ -22,9 +22,10 @@ void writeLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-int runHeadless(int argc, char *argv[], const ServerOptions &options)
+int runHeadless(int argc, char *argv[], ServerOptions options)
 {
     QCoreApplication app(argc, argv);
+    options.completePaths();
     ClassroomServer server(options);
     HeadlessConsole console(server, [](const QString &line) { writeLine(stdout, line); });
     QString password;
@@ -59,6 +60,10 @@ int main(int argc, char *argv[])
     }
     if (parsed && options.headless)
         return runHeadless(argc, argv, options);
+    if (!parsed && arguments.contains(QStringLiteral("--headless"))) {
+        writeLine(stderr, error);
+        return 2;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrbivoSerwer"));
@@ -70,6 +75,7 @@ int main(int argc, char *argv[])
         box.exec();
         return 2;
     }
+    options.completePaths();
     TeacherWindow window(options);
     if (!window.startServer())
         return 1;

@@ -13,12 +13,17 @@ ServerOptions ServerOptions::defaults()
     o.discoveryPort = Config::discoveryPort();
     o.passwordPort = Config::passwordPort();
     o.serverPort = Config::serverPort();
-    o.resultsPath = ResultsFile::path();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
     o.passwordFile = QDir(folder).filePath(QStringLiteral("OrbivoSerwer/haslo.dat"));
     return o;
+}
+
+void ServerOptions::completePaths()
+{
+    if (resultsPath.isEmpty())
+        resultsPath = ResultsFile::path();
 }
 
 bool ServerOptions::parse(const QStringList &arguments, ServerOptions *options, QString *error, QString *helpText)

@@ -14,7 +14,7 @@ struct ServerOptions
     quint16 discoveryPort = 3000;
     quint16 passwordPort = 3001;
     quint16 serverPort = 3002;
-    QString resultsPath;  // the lesson's results file (7-line records)
+    QString resultsPath;  // the lesson's results file (7-line records); empty: Wyniki.ovw in the program folder
     int maxPupils = 40;   // more logged-in pupils than this are refused ("07")
     QString passwordFile; // the local-mode password, owner-only
     bool headless = false;
@@ -25,11 +25,14 @@ struct ServerOptions
     int retryIntervalMs = 10000;  // another try for results that could not be written
     int kickGraceMs = 3000;       // a disconnected pupil's connection is closed after this
 
-    // The defaults: ports from the environment, Wyniki.ovw in the program folder, the password
-    // file in the user's configuration folder.
+    // The defaults: ports from the environment, the password file in the user's configuration
+    // folder. The results file is left empty until the application exists (completePaths()).
     static ServerOptions defaults();
 
     // Reads the command line (arguments without the program name) over the defaults. False with
     // a Polish reason on a bad option; *helpText is set when help was asked for.
+    // Fills what needs the running application: the results file in the program folder.
+    void completePaths();
+
     static bool parse(const QStringList &arguments, ServerOptions *options, QString *error, QString *helpText = nullptr);
 };

@@ -146,14 +146,12 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
         resultsView->resizeColumnsToContents();
         resultsView->scrollToBottom();
     });
-    connect(&m_server->pupils(), &QAbstractItemModel::rowsInserted, pupilsView, [this] {
-        pupilsView->resizeColumnsToContents();
-    });
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, [this] { m_server->pupils().refreshDurations(QDateTime::currentDateTime()); });
     m_clock->start();
 
-    pupilsView->horizontalHeader()->resizeSection(0, 200);
+    // A class is at most a few dozen rows: the columns follow their texts as they change.
+    pupilsView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     resize(1100, 720);
     refreshSummary();
 }

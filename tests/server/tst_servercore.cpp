@@ -146,12 +146,14 @@ void TestServerCore::options()
         if (!saved[i].isNull())
             qputenv(names[i], saved[i]);
     }
+    QVERIFY(o.resultsPath.isEmpty());
     QString error;
     QCOMPARE(ServerOptions::parse(arguments, &o, &error), ok);
     if (!ok) {
         QVERIFY2(error.startsWith(expected), qPrintable(error));
         return;
     }
+    o.completePaths();
     const QString got = QStringLiteral("%1/%2/%3 %4 %5 %6")
                             .arg(o.discoveryPort)
                             .arg(o.passwordPort)
