@@ -1,7 +1,7 @@
 #include "classroomclient.h"
 
 #include "clientconfig.h"
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "serverconnection.h"
 
 #include "platform/dialogs.h"

@@ -1,7 +1,7 @@
 #include "clientserversettingsdialog.h"
 
 #include "clientconfig.h"
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "serverdiscovery.h"
 
 #include "platform/dialogs.h"

@@ -3,7 +3,7 @@
 // lines and hands over the server's lines one at a time. Connecting does not block: the result
 // arrives as connected() or connectFailed(), so the windows stay alive meanwhile.
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "session/serverlink.h"
 
 #include <QObject>

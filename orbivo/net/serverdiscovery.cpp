@@ -1,6 +1,6 @@
 #include "serverdiscovery.h"
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 
 #include "platform/system.h"
 #include "platform/textfile.h"

@@ -1,6 +1,6 @@
 #include "servertestnotice.h"
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 
 #include "quiz/catalogue.h"
 #include "session/session.h"

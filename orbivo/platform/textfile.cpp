@@ -91,6 +91,17 @@ QByteArray encode(const QString &text)
     return codec() ? codec()->fromUnicode(text) : text.toLatin1();
 }
 
+bool decodeText(const QByteArray &bytes, QString *text)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98)
+            return false;
+    }
+    *text = decode(bytes);
+    return true;
+}
+
 QStringList splitLines(const QByteArray &bytes)
 {
     QStringList lines;

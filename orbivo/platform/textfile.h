@@ -12,6 +12,9 @@ namespace TextFile {
 
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
+// Decodes bytes that must be text: false when a byte has no meaning in cp1250 (0x81, 0x83,
+// 0x88, 0x90, 0x98) or is a control character other than the tab.
+bool decodeText(const QByteArray &bytes, QString *text);
 
 // Splits cp1250 bytes into lines at LF, dropping one CR before each LF.
 QStringList splitLines(const QByteArray &bytes);

@@ -115,10 +115,14 @@ qint64 wholeRecordsLength(const QByteArray &bytes)
 
 bool append(const ResultRecord &record, AppendReport *report)
 {
+    return appendTo(path(), record, report);
+}
+
+bool appendTo(const QString &file, const ResultRecord &record, AppendReport *report)
+{
     AppendReport own;
     AppendReport &r = report ? *report : own;
     r = AppendReport();
-    const QString file = path();
     QByteArray bytes;
     if (!TextFile::readBytes(file, &bytes, &r.error))
         return false;
@@ -131,7 +135,10 @@ bool append(const ResultRecord &record, AppendReport *report)
         r.movedBytes = tail.size();
         if (!tail.endsWith('\n'))
             tail += "\r\n";
-        const QString aside = ProgramDir::file(damagedFileName());
+        // Beside the results file: the program's own keeps its damaged tails in the program's
+        // writable folder, another results file (the teacher's server's) beside itself.
+        const QString aside = file == path() ? ProgramDir::file(damagedFileName())
+                                             : file + QStringLiteral(".uszkodzone");
         if (!TextFile::appendBytes(aside, tail, &r.error) || !TextFile::truncate(file, whole, &r.error)) {
             r.movedLines = 0;
             r.movedBytes = 0;
@@ -162,6 +169,15 @@ QString movedTailNotice(const AppendReport &report)
         .arg(fileName())
         .arg(report.movedLines)
         .arg(damagedFileName());
+}
+
+bool appendTo(const QString &file, const ResultRecord &record, QString *error)
+{
+    AppendReport report;
+    const bool ok = appendTo(file, record, &report);
+    if (error)
+        *error = report.error;
+    return ok;
 }
 
 QList<ResultRecord> split(const QStringList &lines)

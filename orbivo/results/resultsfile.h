@@ -61,6 +61,10 @@ QString movedTailNotice(const AppendReport &report);
 // The length in bytes of the part of a results file that ends with its last whole record: the
 // whole file when it is sound.
 qint64 wholeRecordsLength(const QByteArray &bytes);
+// The same for a results file elsewhere (the teacher's server keeps the lesson's results in a
+// file of its choice); its damaged tails go beside it, into <file>.uszkodzone.
+bool appendTo(const QString &file, const ResultRecord &record, AppendReport *report = nullptr);
+bool appendTo(const QString &file, const ResultRecord &record, QString *error);
 
 // Splits lines into records of seven; a last record cut short is completed with empty lines.
 QList<ResultRecord> split(const QStringList &lines);

@@ -1,6 +1,6 @@
 #include "testlauncher.h"
 
-#include "net/protocol.h"
+#include "protocol/protocol.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/system.h"

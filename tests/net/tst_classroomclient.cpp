@@ -8,7 +8,7 @@
 #include "net/classroomclient.h"
 #include "net/clientconfig.h"
 #include "net/logindialog.h"
-#include "net/protocol.h"
+#include "protocol/protocol.h"
 #include "net/serverconnection.h"
 #include "net/servertestnotice.h"
 #include "platform/system.h"

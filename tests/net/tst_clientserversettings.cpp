@@ -7,7 +7,7 @@
 
 #include "net/clientconfig.h"
 #include "net/clientserversettingsdialog.h"
-#include "net/protocol.h"
+#include "protocol/protocol.h"
 #include "net/serverdiscovery.h"
 #include "platform/shell.h"
 #include "platform/system.h"

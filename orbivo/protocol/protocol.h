@@ -40,6 +40,25 @@ QByteArray encodeLine(const QString &line);
 
 // --- lines from the server ---
 
+// The control commands ("0" + digit).
+enum class Command {
+    Disconnect = 0,          // the teacher ends the pupil's connection
+    StopTest = 1,            // the test in progress is switched off
+    LoginAccepted = 2,
+    NameInUse = 4,           // login refused: the name is logged in already
+    Message = 5,             // a message from the teacher follows the two characters
+    StatusRequest = 6,       // the client answers with a "3" line
+    TooManyPupils = 7,       // login refused: too many pupils
+    RemoveConfiguration = 8, // the client drops its classroom configuration
+};
+
+// "0" + the command digit.
+QString controlLine(Command command);
+// "05" + the teacher's text.
+QString messageLine(const QString &text);
+// "1" + the test code as two digits (10..65).
+QString testOrderLine(int code);
+
 struct ServerMessage
 {
     enum class Kind {
@@ -67,6 +86,8 @@ public:
     bool hasLine() const;
     // Takes the next complete line (decoded); false when none is complete.
     bool takeLine(QString *line);
+    // The same, as the bytes that came (without the line end).
+    bool takeBytes(QByteArray *line);
     bool overflowed() const { return m_overflow; }
     void clear();
 
@@ -74,6 +95,32 @@ private:
     QByteArray m_bytes;
     bool m_overflow = false;
 };
+
+// --- lines from the client, as the teacher's server reads them ---
+
+struct ClientMessage
+{
+    enum class Kind {
+        None,        // an empty line
+        Login,       // "1" + name
+        Result,      // "2" + seven fields
+        Status,      // "3": what the pupil is doing
+        MissingFile, // "9": a test that cannot start on the pupil's computer
+        Malformed,   // anything else; `problem` says what is wrong
+    };
+    Kind kind = Kind::None;
+    QString name;       // Login: as sent
+    QStringList result; // Result: pupil, title, time, tasks, good, bad, grade
+    bool solving = false; // Status
+    QString title;        // Status while solving; MissingFile: the test (may be empty)
+    QString address;      // Status: the client's own address
+    QString report;       // MissingFile: the whole text after "9"
+    QString problem;      // Malformed
+};
+
+// A "2" line's fields: the last six are fixed forms without "^", so a "^" inside the pupil's
+// name stays in the name. Fewer than seven fields is malformed.
+ClientMessage parseClientLine(const QString &line);
 
 // --- discovery ---
 
@@ -85,6 +132,8 @@ struct DiscoveryReply
     QString password;
 };
 DiscoveryReply splitDiscoveryReply(const QByteArray &datagram);
+// The server's reply: address + "^" + password, in cp1250.
+QByteArray discoveryReply(const QString &address, const QString &password);
 
 // What the client shows while it searches: its own IPv4 address up to the third dot, then
 // "255" ("10.0.0.7" -> "10.0.0.255").

@@ -55,6 +55,21 @@ QByteArray encodeLine(const QString &line)
     return TextFile::encode(clean) + QByteArrayLiteral("\r\n");
 }
 
+QString controlLine(Command command)
+{
+    return QLatin1Char('0') + QString::number(static_cast<int>(command));
+}
+
+QString messageLine(const QString &text)
+{
+    return controlLine(Command::Message) + text;
+}
+
+QString testOrderLine(int code)
+{
+    return QLatin1Char('1') + QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+}
+
 ServerMessage classify(const QString &line)
 {
     ServerMessage m;
@@ -110,14 +125,22 @@ bool LineBuffer::hasLine() const
 
 bool LineBuffer::takeLine(QString *text)
 {
+    QByteArray line;
+    if (!takeBytes(&line))
+        return false;
+    *text = TextFile::decode(line);
+    return true;
+}
+
+bool LineBuffer::takeBytes(QByteArray *line)
+{
     const int lf = m_bytes.indexOf('\n');
     if (lf < 0)
         return false;
-    QByteArray line = m_bytes.left(lf);
+    *line = m_bytes.left(lf);
     m_bytes.remove(0, lf + 1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    *text = TextFile::decode(line);
+    if (line->endsWith('\r'))
+        line->chop(1);
     return true;
 }
 
@@ -139,6 +162,76 @@ DiscoveryReply splitDiscoveryReply(const QByteArray &datagram)
     r.address = text.left(sep);
     r.password = text.mid(sep + 1);
     return r;
+}
+
+QByteArray discoveryReply(const QString &address, const QString &password)
+{
+    return TextFile::encode(address + Sep + password);
+}
+
+ClientMessage parseClientLine(const QString &line)
+{
+    using Kind = ClientMessage::Kind;
+    ClientMessage m;
+    if (line.isEmpty())
+        return m;
+    const QChar first = line.at(0);
+    const QString rest = line.mid(1);
+    if (first == QLatin1Char('1')) {
+        m.kind = Kind::Login;
+        m.name = rest;
+        return m;
+    }
+    if (first == QLatin1Char('2')) {
+        QStringList fields = rest.split(Sep);
+        if (rest.endsWith(Sep)) // the line's final "^"
+            fields.removeLast();
+        if (fields.size() < 7) {
+            m.kind = Kind::Malformed;
+            m.problem = QStringLiteral("wynik ma mniej niż siedem pól");
+            return m;
+        }
+        const QStringList fixed = fields.mid(fields.size() - 6);
+        m.kind = Kind::Result;
+        m.result = QStringList{fields.mid(0, fields.size() - 6).join(Sep)} + fixed;
+        return m;
+    }
+    if (first == QLatin1Char('3')) {
+        static const QString Head = QStringLiteral("Użytkownik^");
+        static const QString Solving = QStringLiteral("Obecnie rozwiązuje: ");
+        static const QString Idle = QStringLiteral("Obecnie nie rozwiązuje żadnego testu");
+        const int last = rest.lastIndexOf(Sep);
+        if (!rest.startsWith(Head) || last < Head.size()) {
+            m.kind = Kind::Malformed;
+            m.problem = QStringLiteral("nieznana postać odpowiedzi o stan");
+            return m;
+        }
+        const QString state = rest.mid(Head.size(), last - Head.size());
+        m.address = rest.mid(last + 1);
+        if (state.startsWith(Solving)) {
+            m.kind = Kind::Status;
+            m.solving = true;
+            m.title = state.mid(Solving.size());
+        } else if (state == Idle) {
+            m.kind = Kind::Status;
+        } else {
+            m.kind = Kind::Malformed;
+            m.problem = QStringLiteral("nieznana postać odpowiedzi o stan");
+        }
+        return m;
+    }
+    if (first == QLatin1Char('9')) {
+        m.kind = Kind::MissingFile;
+        m.report = rest;
+        const int title = rest.indexOf(QStringLiteral(" Test: "));
+        const int tail = rest.lastIndexOf(QStringLiteral(" brakuje pliku konfiguracyjnego"));
+        if (title >= 0 && tail > title)
+            m.title = rest.mid(title + 1, tail - title - 1);
+        return m;
+    }
+    m.kind = Kind::Malformed;
+    m.problem = QStringLiteral("nieznany pierwszy znak wiersza");
+    return m;
 }
 
 QString broadcastGuess(const QString &ownAddress)

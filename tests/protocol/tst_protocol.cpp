@@ -2,7 +2,7 @@
 // the discovery reply, and the stored form of the local-mode password.
 
 #include "net/clientconfig.h"
-#include "net/protocol.h"
+#include "protocol/protocol.h"
 #include "platform/textfile.h"
 
 #include <QtTest>

@@ -1,0 +1,38 @@
+#pragma once
+// How the teacher's server is started: ports, the address it listens on, the results file, the
+// largest class, the password file and the mode. Ports come from the same environment settings
+// as the pupils' Orbivo (ORBIVO_DISCOVERY_PORT, ORBIVO_PASSWORD_PORT, ORBIVO_SERVER_PORT);
+// options on the command line win over them.
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+struct ServerOptions
+{
+    QHostAddress bind = QHostAddress(QHostAddress::AnyIPv4);
+    quint16 discoveryPort = 3000;
+    quint16 passwordPort = 3001;
+    quint16 serverPort = 3002;
+    QString resultsPath;  // the lesson's results file (7-line records); empty: Wyniki.ovw in the program folder
+    int maxPupils = 40;   // more logged-in pupils than this are refused ("07")
+    QString passwordFile; // the local-mode password, owner-only
+    bool headless = false;
+
+    // Waits of the server (milliseconds).
+    int loginTimeoutMs = 30000;   // a connection without a login is closed after this
+    int statusIntervalMs = 30000; // automatic status requests; 0 switches them off
+    int retryIntervalMs = 10000;  // another try for results that could not be written
+    int kickGraceMs = 3000;       // a disconnected pupil's connection is closed after this
+
+    // The defaults: ports from the environment, the password file in the user's configuration
+    // folder. The results file is left empty until the application exists (completePaths()).
+    static ServerOptions defaults();
+
+    // Reads the command line (arguments without the program name) over the defaults. False with
+    // a Polish reason on a bad option; *helpText is set when help was asked for.
+    // Fills what needs the running application: the results file in the program folder.
+    void completePaths();
+
+    static bool parse(const QStringList &arguments, ServerOptions *options, QString *error, QString *helpText = nullptr);
+};

@@ -1,0 +1,53 @@
+#include "stdinreader.h"
+
+#include <QSocketNotifier>
+
+#ifdef Q_OS_WIN
+#include <iostream>
+#include <string>
+#include <thread>
+#else
+#include <unistd.h>
+#endif
+
+StdinReader::StdinReader(QObject *parent) : QObject(parent)
+{
+#ifdef Q_OS_WIN
+    // The console cannot be watched by the event loop here: a reader thread hands each line over.
+    std::thread([this] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString text = QString::fromLocal8Bit(line.c_str()).remove(QLatin1Char('\r'));
+            QMetaObject::invokeMethod(this, [this, text] { emit lineRead(text); }, Qt::QueuedConnection);
+        }
+    }).detach();
+#else
+    m_notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &StdinReader::readAvailable);
+#endif
+}
+
+void StdinReader::readAvailable()
+{
+#ifndef Q_OS_WIN
+    char chunk[4096];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n <= 0) {
+        // The end of the input (or a closed one) leaves the server running.
+        m_notifier->setEnabled(false);
+        if (!m_pending.isEmpty())
+            emit lineRead(QString::fromUtf8(m_pending));
+        m_pending.clear();
+        return;
+    }
+    m_pending.append(chunk, n);
+    int lf;
+    while ((lf = m_pending.indexOf('\n')) >= 0) {
+        QByteArray line = m_pending.left(lf);
+        m_pending.remove(0, lf + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        emit lineRead(QString::fromUtf8(line));
+    }
+#endif
+}

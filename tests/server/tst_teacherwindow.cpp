@@ -1,0 +1,148 @@
+// The teacher's window over a server on 127.0.0.1: pupils appear as they log in, the commands go
+// to the selected pupils or to everyone, results and alerts show as they arrive.
+
+#include "doubles.h"
+
+#include "core/classroomserver.h"
+#include "platform/textfile.h"
+#include "window/passworddialog.h"
+#include "window/teacherwindow.h"
+#include "window/testorderdialog.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+struct Pupil
+{
+    QTcpSocket socket;
+    QByteArray received;
+    Pupil(quint16 port, const QString &name)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.write("1" + TextFile::encode(name) + "\r\n");
+    }
+    bool waitFor(const QByteArray &text) { return QTest::qWaitFor([&] { return received.contains(text); }, 5000); }
+};
+
+ServerOptions loopbackOptions(const QTemporaryDir &dir)
+{
+    ServerOptions o;
+    o.bind = QHostAddress(QHostAddress::LocalHost);
+    o.discoveryPort = o.passwordPort = o.serverPort = 0;
+    o.resultsPath = dir.filePath(QStringLiteral("Wyniki.ovw"));
+    o.passwordFile = dir.filePath(QStringLiteral("haslo.dat"));
+    o.statusIntervalMs = 0;
+    return o;
+}
+} // namespace
+
+class TestTeacherWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandsForSelectedOrAll();
+    void resultsAndAlertsArrive();
+    void passwordTypedTwice();
+    void orderListHoldsEveryCode();
+};
+
+void TestTeacherWindow::commandsForSelectedOrAll()
+{
+    TestEnvironment env;
+    QTemporaryDir dir;
+    TeacherWindow w(loopbackOptions(dir));
+    QString error;
+    QVERIFY(w.server().start(&error));
+    Pupil ala(w.server().serverPort(), QStringLiteral("Ala"));
+    Pupil ola(w.server().serverPort(), QStringLiteral("Ola"));
+    QTRY_COMPARE(w.pupilsView->model()->rowCount(), 2);
+    QVERIFY(ala.waitFor("02\r\n") && ola.waitFor("02\r\n"));
+
+    // Nobody selected: a message, nothing sent.
+    w.stopTest();
+    QCOMPARE(env.dialogs.calls.size(), 1);
+    QVERIFY(env.dialogs.last().text.startsWith(QStringLiteral("Zaznacz na liście")));
+
+    w.pupilsView->selectRow(1);
+    env.dialogs.inputs = {QStringLiteral("Tylko do Oli")};
+    w.sendMessage();
+    QVERIFY(ola.waitFor("05Tylko do Oli\r\n"));
+
+    w.targetBox->setCurrentIndex(1); // everyone
+    w.stopTest();
+    QVERIFY(ala.waitFor("01\r\n") && ola.waitFor("01\r\n"));
+    QVERIFY(!ala.received.contains("05"));
+
+    // Removing the configuration asks first; No sends nothing.
+    env.dialogs.answers = {Dialogs::Answer::No};
+    w.removeConfiguration();
+    QCOMPARE(env.dialogs.last().icon, Dialogs::Icon::Warning);
+    env.dialogs.answers = {Dialogs::Answer::Yes};
+    w.targetBox->setCurrentIndex(0);
+    w.pupilsView->selectRow(0);
+    w.disconnectPupils();
+    QVERIFY(ala.waitFor("00\r\n"));
+    QCOMPARE(w.server().presentNames(), QStringList{"Ola"});
+    QVERIFY(!ola.received.contains("08") && !ola.received.contains("00"));
+}
+
+void TestTeacherWindow::resultsAndAlertsArrive()
+{
+    TestEnvironment env;
+    QTemporaryDir dir;
+    TeacherWindow w(loopbackOptions(dir));
+    QString error;
+    QVERIFY(w.server().start(&error));
+    w.openResults();
+    QVERIFY(env.dialogs.last().text.contains(QStringLiteral("nie zawiera jeszcze żadnych wyników")));
+
+    Pupil ala(w.server().serverPort(), QStringLiteral("Ala"));
+    QVERIFY(ala.waitFor("02\r\n"));
+    ala.socket.write("2Ala^Test: Polska - Rzeki^1 min 2 sek^8^8^0^Celuj\xB9" "cy (6)^\r\n");
+    ala.socket.write("9UzytkownikAla Test: Europa - G\xF3ry brakuje pliku konfiguracyjnego\r\n");
+    QTRY_COMPARE(w.resultsView->model()->rowCount(), 1);
+    QCOMPARE(w.resultsView->model()->index(0, ResultsModel::Grade).data().toString(), QStringLiteral("Celujący (6)"));
+    QVERIFY(!w.resultsView->model()->index(0, ResultsModel::Grade).data(Qt::DecorationRole).value<QIcon>().isNull()
+            || !QFile::exists(env.path(QStringLiteral("celujacy.ico"))));
+    QTRY_VERIFY(w.alertsList->count() >= 1);
+    QVERIFY(w.alertsList->item(w.alertsList->count() - 1)->text().contains(QStringLiteral("Test: Europa - Góry")));
+    QVERIFY(w.summaryLabel->text().startsWith(QStringLiteral("Zalogowanych uczniów: 1 z 40")));
+}
+
+void TestTeacherWindow::passwordTypedTwice()
+{
+    PasswordDialog d;
+    d.first->setText(QStringLiteral("tajne"));
+    d.second->setText(QStringLiteral("tajme"));
+    d.accept();
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(d.problem->text().startsWith(QStringLiteral("Hasła się różnią")));
+    QVERIFY(d.second->text().isEmpty());
+    QCOMPARE(d.first->echoMode(), QLineEdit::Password);
+    d.second->setText(QStringLiteral("tajne"));
+    d.accept();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.password(), QStringLiteral("tajne"));
+}
+
+void TestTeacherWindow::orderListHoldsEveryCode()
+{
+    TestOrderDialog d;
+    QCOMPARE(d.list->count(), 56);
+    for (int row = 0; row < 56; ++row)
+        QCOMPARE(d.list->item(row)->data(Qt::UserRole).toInt(), 10 + row);
+    d.list->setCurrentRow(10);
+    QCOMPARE(d.code(), 20);
+    QVERIFY(d.list->item(10)->text().contains(QStringLiteral("Europa - Góry")));
+}
+
+QTEST_MAIN(TestTeacherWindow)
+#include "tst_teacherwindow.moc"
