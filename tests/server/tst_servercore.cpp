@@ -160,8 +160,9 @@ void TestServerCore::options()
                             .arg(o.serverPort)
                             .arg(o.bind.toString())
                             .arg(o.maxPupils)
-                            .arg(o.resultsPath.startsWith(QLatin1String("/tmp")) ? o.resultsPath
-                                                                                 : QFileInfo(o.resultsPath).fileName());
+                            .arg(arguments.contains(QStringLiteral("--results"))
+                                     ? o.resultsPath
+                                     : QFileInfo(o.resultsPath).fileName()); // the program folder's
     QCOMPARE(got, expected);
     QCOMPARE(o.headless, arguments.contains(QStringLiteral("--headless")));
 }
