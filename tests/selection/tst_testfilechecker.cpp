@@ -2,6 +2,7 @@
 // letter to the author.
 #include "doubles.h"
 
+#include "platform/programdir.h"
 #include "quiz/catalogue.h"
 #include "selection/alltests.h"
 #include "selection/testfilecheck.h"
@@ -37,6 +38,7 @@ private slots:
     void dialogReportsOnceAndWritesToTheAuthor();
     void dialogWithEveryFilePresent();
     void mainWindowCommandOpensTheChecker();
+    void freshBuildHasEveryFile();
 };
 
 void TestTestFileChecker::reportLines_data()
@@ -148,4 +150,14 @@ void TestTestFileChecker::mainWindowCommandOpensTheChecker()
 }
 
 QTEST_MAIN(TestTestFileChecker)
+// The program folder a fresh build makes holds every file of every test.
+void TestTestFileChecker::freshBuildHasEveryFile()
+{
+    TestEnvironment env;
+    ProgramDir::setPath(QStringLiteral(ORBIVO_PROGRAM_DIR));
+    TestFileChecker w;
+    w.checkButton->click();
+    QCOMPARE(w.report->toPlainText(), QStringLiteral("Masz wszystkie pliki konfiguracyjne testów!"));
+}
+
 #include "tst_testfilechecker.moc"
