@@ -40,6 +40,9 @@ int runHeadless(int argc, char *argv[], ServerOptions options)
     }
     StdinReader input;
     QObject::connect(&input, &StdinReader::lineRead, &console, &HeadlessConsole::handleCommand);
+    QObject::connect(&input, &StdinReader::lineTooLong, [] {
+        writeLine(stdout, QStringLiteral("polecenie dłuższe niż %1 bajtów pominięte").arg(ConsoleInput::MaxLength));
+    });
     QObject::connect(&console, &HeadlessConsole::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

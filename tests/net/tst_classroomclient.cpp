@@ -238,7 +238,7 @@ void TestClassroomClient::unreadableAndUnknownLinesArePassedOver()
 {
     Classroom c;
     QVERIFY(c.logIn(QStringLiteral("Ala")));
-    for (const char *line : {"1ab", "0", "2abc", "x", "166", "09"}) {
+    for (const char *line : {"1ab", "0", "2abc", "x", "166", "09", "03"}) {
         c.server.sendLine(QString::fromLatin1(line));
         QVERIFY2(c.tick(), line);
     }
@@ -401,8 +401,8 @@ void TestClassroomClient::resultAndMissingFileLinesGoOut()
     QVERIFY(c.server.waitForLines(2));
     QCOMPARE(c.server.lines().at(1),
              QStringLiteral("2Uczen7^Test: Polska - Rzeki^3 min 7 sek^20^18^2^Bardzo dobry (5)^"));
-    QCOMPARE(c.server.lines().at(1), Protocol::resultLine(QStringLiteral("Uczen7"), outcome.title, outcome.time, 20,
-                                                          18, 2, outcome.grade));
+    QCOMPARE(c.server.lines().at(1), Protocol::resultLine({QStringLiteral("Uczen7"), outcome.title, outcome.time, 20,
+                                                           18, 2, outcome.grade}));
 
     // Group S in client mode: no box, one "9" line, the missing-file reason.
     const TestEntry *e = Catalogue::byCode(20);
