@@ -197,11 +197,17 @@ QString ClassroomServer::who(const Client *client) const
 
 void ClassroomServer::answerDiscovery()
 {
+    // The computer's addresses are read once for all the datagrams that have come together (a
+    // whole school may ask at once) and at most once a second.
+    if (!m_localsAge.isValid() || m_localsAge.hasExpired(1000)) {
+        m_locals = localAddresses();
+        m_localsAge.start();
+    }
     while (m_discovery->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_discovery->receiveDatagram(64);
         if (d.data() != Protocol::DiscoveryRequest)
             continue;
-        const QString address = replyAddress(m_options.bind, d.destinationAddress(), d.senderAddress(), localAddresses());
+        const QString address = replyAddress(m_options.bind, d.destinationAddress(), d.senderAddress(), m_locals);
         m_discovery->writeDatagram(Protocol::discoveryReply(address, m_password), d.senderAddress(), quint16(d.senderPort()));
         emit logged(QStringLiteral("szukanie serwera: odpowiedź dla %1 (adres serwera %2)").arg(addressText(d.senderAddress()), address));
     }

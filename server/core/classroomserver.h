@@ -11,10 +11,12 @@
 
 #include "protocol/protocol.h"
 #include "pupilsmodel.h"
+#include "replyaddress.h"
 #include "results/resultsfile.h"
 #include "resultsmodel.h"
 #include "serveroptions.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <deque>
@@ -132,6 +134,8 @@ private:
     std::map<quint64, Client *> m_loginOrder; // logged-in pupils by login serial
     std::deque<quint64> m_ready;         // connections with work for the next turn
     bool m_serviceScheduled = false;
+    QList<LocalAddress> m_locals; // the computer's addresses for discovery replies
+    QElapsedTimer m_localsAge;
     quint64 m_nextId = 1;
     quint64 m_nextLogin = 1;
     PupilsModel m_pupils;

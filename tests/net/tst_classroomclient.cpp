@@ -119,6 +119,8 @@ private slots:
     void seriesOrderLaunchesTheSeries();
     void resultAndMissingFileLinesGoOut();
     void serverClosingTheConnection();
+    void overlongServerLineEndsTheConnection_data();
+    void overlongServerLineEndsTheConnection();
     void switchToLocalModeWithThePassword();
     void startupShowsTheLogin();
 };
@@ -445,16 +447,29 @@ void TestClassroomClient::serverClosingTheConnection()
         QCOMPARE(c.env.dialogs.last().icon, Dialogs::Icon::Warning);
         QCOMPARE(c.env.shell.ended, 1);
     }
-    {
-        // A line past the limit without an LF ends the connection.
-        Classroom c;
-        QVERIFY(c.logIn(QStringLiteral("Ala")));
-        c.server.send("05" + QByteArray(Protocol::MaxLineLength, 'x'));
-        QVERIFY(!c.tick());
-        QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
-        QCOMPARE(c.env.shell.ended, 1);
-        QTRY_VERIFY(!c.server.clientConnected());
-    }
+}
+
+void TestClassroomClient::overlongServerLineEndsTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray past(Protocol::MaxLineLength, 'x');
+    QTest::newRow("no LF yet") << "05" + past;
+    QTest::newRow("whole, in one piece") << "05" + past + "\r\n06\r\n";
+    QTest::newRow("64 KB whole") << "05" + QByteArray(65536, 'x') + "\r\n";
+}
+
+void TestClassroomClient::overlongServerLineEndsTheConnection()
+{
+    QFETCH(QByteArray, bytes);
+    Classroom c;
+    QVERIFY(c.logIn(QStringLiteral("Ala")));
+    c.server.send(bytes);
+    QVERIFY(!c.tick());
+    // Nothing of it is shown as the teacher's message: the connection has ended.
+    QCOMPARE(c.env.dialogs.calls.size(), 1);
+    QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
+    QCOMPARE(c.env.shell.ended, 1);
+    QTRY_VERIFY(!c.server.clientConnected());
 }
 
 void TestClassroomClient::switchToLocalModeWithThePassword()
