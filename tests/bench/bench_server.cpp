@@ -1,5 +1,5 @@
-// A school against OrbivoSerwer --headless on 127.0.0.1, simulated with the protocol core, for
-// 200, 1000 and 2000 pupils (or the counts given as arguments). Every pupil first sets its
+// A school against OrbivoSerwer --headless on 127.0.0.1, simulated with the protocol core in four
+// threads, for 200, 1000 and 2000 pupils (or the counts given as arguments). Every pupil first sets its
 // computer up as a client (asks for the server with a datagram sent to 127.0.0.1, never a
 // broadcast, and fetches the password); then all connect and log in in one burst, get the order
 // for code 20, send a result, answer two status requests and disconnect.
@@ -21,9 +21,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <QUdpSocket>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
@@ -103,6 +105,8 @@ struct ServerOutput
 {
     QByteArray partial;
     int started = 0, results = 0, gone = 0, lines = 0;
+    QTime orderAt, lastResultAt; // by the server's own clock
+    static QTime timeOf(const QByteArray &line) { return QTime::fromString(QString::fromLatin1(line.left(12)), QStringLiteral("HH:mm:ss.zzz")); }
     void add(const QByteArray &bytes)
     {
         partial += bytes;
@@ -111,17 +115,148 @@ struct ServerOutput
             const QByteArray line = partial.mid(from, lf - from);
             ++lines;
             started += line.contains("serwer uruchomiony") ? 1 : 0;
-            results += line.contains(" wynik: ") ? 1 : 0;
+            if (line.contains(" wynik: ")) {
+                ++results;
+                lastResultAt = timeOf(line);
+            }
+            if (line.contains(" polecenie testu "))
+                orderAt = timeOf(line);
             gone += line.endsWith(": rozłączony") ? 1 : 0;
         }
         partial.remove(0, from);
     }
 };
 
+// What the threads of simulated pupils report to the benchmark.
+struct Shared
+{
+    int count = 0;
+    quint16 base = 0;
+    QElapsedTimer clock; // started at the login burst
+    std::atomic<int> found{0}, fetched{0}, accepted{0}, ordered{0}, answers{0};
+    std::atomic<qint64> loggedInAt{0};
+};
+
+constexpr int Threads = 4;
+
+// A share of the pupils, living in one thread: its sockets are made, used and closed there.
+class Group : public QObject
+{
+public:
+    explicit Group(Shared &shared) : m_shared(shared) {}
+
+    QStringList names;
+    std::vector<std::unique_ptr<Pupil>> pupils;
+
+    void setUp()
+    {
+        for (int i = 0; i < names.size(); ++i) {
+            auto p = std::make_unique<Pupil>();
+            Pupil *pp = p.get();
+            pp->name = names.at(i);
+            const int n = pp->name.mid(pp->name.indexOf(QLatin1Char(' ')) + 1).toInt();
+            pp->result = {pp->name, Title, QStringLiteral("1 min %1 sek").arg(n % 60), 9, 8 - n % 3, 1 + n % 3,
+                          QStringLiteral("Bardzo dobry minus (5-)")};
+            if (n % 3 == 1)
+                pp->result.grade = QStringLiteral("Dobry plus (4+)");
+            else if (n % 3 == 2)
+                pp->result.grade = QStringLiteral("Dobry (4)");
+            pp->udp = std::make_unique<QUdpSocket>();
+            QObject::connect(pp->udp.get(), &QUdpSocket::readyRead, this, [this, pp] { discovered(pp); });
+            pp->udp->bind(Loopback, 0);
+            pupils.push_back(std::move(p));
+        }
+        ask();
+        // Asking again every half second, as a patient client would: datagrams may be dropped.
+        m_again = std::make_unique<QTimer>();
+        QObject::connect(m_again.get(), &QTimer::timeout, this, [this] { ask(); });
+        m_again->start(500);
+    }
+    void endSetUp()
+    {
+        m_again.reset();
+        for (auto &p : pupils) { // the sockets of the set-up are closed
+            p->udp.reset();
+            p->passwordSocket.reset();
+        }
+    }
+    void logIn()
+    {
+        for (auto &p : pupils) {
+            Pupil *pp = p.get();
+            QObject::connect(&pp->main, &QTcpSocket::connected, this, [pp] {
+                pp->main.write(Protocol::encodeLine(Protocol::loginLine(pp->name)));
+            });
+            QObject::connect(&pp->main, &QTcpSocket::readyRead, this, [this, pp] { serverLines(pp); });
+        }
+        for (auto &p : pupils)
+            p->main.connectToHost(Loopback, m_shared.base + 2);
+    }
+
+private:
+    void ask()
+    {
+        for (auto &p : pupils) {
+            if (!p->found)
+                p->udp->writeDatagram(Protocol::DiscoveryRequest, Loopback, m_shared.base);
+        }
+    }
+    void discovered(Pupil *pp)
+    {
+        while (pp->udp && pp->udp->hasPendingDatagrams()) {
+            const Protocol::DiscoveryReply r = Protocol::splitDiscoveryReply(pp->udp->receiveDatagram().data());
+            if (pp->found || r.address.isEmpty())
+                continue;
+            pp->found = true;
+            ++m_shared.found;
+            pp->passwordSocket = std::make_unique<QTcpSocket>();
+            QTcpSocket *s = pp->passwordSocket.get();
+            QObject::connect(s, &QTcpSocket::readyRead, this, [pp, s] { pp->password += s->readAll(); });
+            QObject::connect(s, &QTcpSocket::disconnected, this, [this, pp] {
+                if (pp->fetched)
+                    return;
+                pp->fetched = true;
+                ++m_shared.fetched;
+            });
+            s->connectToHost(QHostAddress(r.address), m_shared.base + 1);
+        }
+    }
+    void serverLines(Pupil *pp)
+    {
+        pp->buffer.append(pp->main.readAll());
+        QString line;
+        while (pp->buffer.takeLine(&line)) {
+            using Kind = Protocol::ServerMessage::Kind;
+            using Command = Protocol::Command;
+            const Protocol::ServerMessage m = Protocol::classify(line);
+            if (m.kind == Kind::Control && m.command == Command::LoginAccepted && !pp->accepted) {
+                pp->accepted = true;
+                if (++m_shared.accepted == m_shared.count)
+                    m_shared.loggedInAt = m_shared.clock.elapsed();
+            } else if (m.kind == Kind::TestOrder && m.code == 20 && !pp->ordered) {
+                pp->ordered = true;
+                ++m_shared.ordered;
+                pp->main.write(Protocol::encodeLine(Protocol::resultLine(pp->result)));
+            } else if (m.kind == Kind::Control && m.command == Command::StatusRequest) {
+                ++m_shared.answers;
+                if (++pp->statusAnswers == 2) {
+                    pp->main.write(Protocol::encodeLine(Protocol::statusLine(false, QString(), QStringLiteral("127.0.0.1"))));
+                    pp->main.disconnectFromHost();
+                } else {
+                    pp->main.write(Protocol::encodeLine(Protocol::statusLine(true, Title, QStringLiteral("127.0.0.1"))));
+                }
+            }
+        }
+    }
+
+    Shared &m_shared;
+    std::unique_ptr<QTimer> m_again;
+};
+
 struct Figures
 {
     int pupils = 0;
-    qint64 setupMs = 0, loginMs = 0, orderMs = 0, resultsMs = 0, statusMs = 0, totalMs = 0;
+    qint64 setupMs = 0, loginMs = 0, orderMs = 0, resultsMs = 0, statusMs = 0, totalMs = 0, serverResultsMs = 0;
     double cpuSetup = 0, cpuLogin = 0, cpuLesson = 0;
     int loggedIn = 0, resultsWritten = 0, resultsExact = 0, answers = 0;
     bool allGone = false;
@@ -156,140 +291,85 @@ bool runClass(int count, Figures *out)
     }
     const qint64 pid = server.processId();
 
-    std::vector<std::unique_ptr<Pupil>> pupils;
-    int found = 0, fetched = 0, accepted = 0, ordered = 0, answers = 0;
-    qint64 loggedInAt = 0;
-    QElapsedTimer clock;
+    // The pupils' computers are simulated by a few threads, each with its share of the sockets,
+    // so that the benchmark itself does not hold the server up.
+    Shared shared;
+    shared.count = count;
+    shared.base = base;
+    std::vector<std::unique_ptr<Group>> groups;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int g = 0; g < Threads; ++g) {
+        groups.push_back(std::make_unique<Group>(shared));
+        threads.push_back(std::make_unique<QThread>());
+        groups.back()->moveToThread(threads.back().get());
+        threads.back()->start();
+    }
+    for (int i = 0; i < count; ++i)
+        groups[size_t(i % Threads)]->names << QStringLiteral("Uczeń %1").arg(i + 1);
+    const auto inEachGroup = [&](void (Group::*step)()) {
+        for (auto &g : groups)
+            QMetaObject::invokeMethod(g.get(), [gp = g.get(), step] { (gp->*step)(); }, Qt::BlockingQueuedConnection);
+    };
 
     // --- each computer set up as a client: discovery and the password ---
+    QElapsedTimer clock;
     clock.start();
     double cpu0 = cpuMs(pid);
-    for (int i = 0; i < count; ++i) {
-        auto p = std::make_unique<Pupil>();
-        Pupil *pp = p.get();
-        pp->name = QStringLiteral("Uczeń %1").arg(i + 1);
-        pp->result = {pp->name, Title, QStringLiteral("1 min %1 sek").arg(i % 60), 9, 8 - i % 3, 1 + i % 3,
-                      QStringLiteral("Bardzo dobry minus (5-)")};
-        if (i % 3 == 1)
-            pp->result.grade = QStringLiteral("Dobry plus (4+)");
-        else if (i % 3 == 2)
-            pp->result.grade = QStringLiteral("Dobry (4)");
-        pp->udp = std::make_unique<QUdpSocket>();
-        QObject::connect(pp->udp.get(), &QUdpSocket::readyRead, [&, pp] {
-            while (pp->udp && pp->udp->hasPendingDatagrams()) {
-                const Protocol::DiscoveryReply r = Protocol::splitDiscoveryReply(pp->udp->receiveDatagram().data());
-                if (pp->found || r.address.isEmpty())
-                    continue;
-                pp->found = true;
-                ++found;
-                pp->passwordSocket = std::make_unique<QTcpSocket>();
-                QTcpSocket *s = pp->passwordSocket.get();
-                QObject::connect(s, &QTcpSocket::readyRead, [pp, s] { pp->password += s->readAll(); });
-                QObject::connect(s, &QTcpSocket::disconnected, [&, pp] {
-                    if (pp->fetched)
-                        return;
-                    pp->fetched = true;
-                    ++fetched;
-                });
-                s->connectToHost(QHostAddress(r.address), base + 1);
-            }
-        });
-        pp->udp->bind(Loopback, 0);
-        pupils.push_back(std::move(p));
-    }
-    // Asking again every half second, as a patient client would: datagrams may be dropped.
-    const auto ask = [&] {
-        for (auto &p : pupils) {
-            if (!p->found)
-                p->udp->writeDatagram(Protocol::DiscoveryRequest, Loopback, base);
-        }
-    };
-    ask();
-    QTimer again;
-    QObject::connect(&again, &QTimer::timeout, ask);
-    again.start(500);
-    const bool allSetUp = QTest::qWaitFor([&] { return fetched == count; }, 60000);
-    again.stop();
+    inEachGroup(&Group::setUp);
+    const bool allSetUp = QTest::qWaitFor([&] { return shared.fetched == count; }, 60000);
     out->setupMs = clock.elapsed();
     out->cpuSetup = cpuMs(pid) - cpu0;
-    for (auto &p : pupils) { // the sockets of the set-up are closed
-        p->udp.reset();
-        p->passwordSocket.reset();
-    }
+    inEachGroup(&Group::endSetUp);
     if (!allSetUp)
-        std::printf("  (set-up incomplete: %d of %d)\n", fetched, count);
+        std::printf("  (set-up incomplete: %d of %d)\n", shared.fetched.load(), count);
 
     // --- the lesson: everyone logs in at once ---
-    for (auto &p : pupils) {
-        Pupil *pp = p.get();
-        QObject::connect(&pp->main, &QTcpSocket::connected, [pp] {
-            pp->main.write(Protocol::encodeLine(Protocol::loginLine(pp->name)));
-        });
-        QObject::connect(&pp->main, &QTcpSocket::readyRead, [&, pp] {
-            pp->buffer.append(pp->main.readAll());
-            QString line;
-            while (pp->buffer.takeLine(&line)) {
-                using Kind = Protocol::ServerMessage::Kind;
-                using Command = Protocol::Command;
-                const Protocol::ServerMessage m = Protocol::classify(line);
-                if (m.kind == Kind::Control && m.command == Command::LoginAccepted && !pp->accepted) {
-                    pp->accepted = true;
-                    if (++accepted == count)
-                        loggedInAt = clock.elapsed();
-                } else if (m.kind == Kind::TestOrder && m.code == 20 && !pp->ordered) {
-                    pp->ordered = true;
-                    ++ordered;
-                    pp->main.write(Protocol::encodeLine(Protocol::resultLine(pp->result)));
-                } else if (m.kind == Kind::Control && m.command == Command::StatusRequest) {
-                    ++answers;
-                    if (++pp->statusAnswers == 2) {
-                        pp->main.write(Protocol::encodeLine(Protocol::statusLine(false, QString(), QStringLiteral("127.0.0.1"))));
-                        pp->main.disconnectFromHost();
-                    } else {
-                        pp->main.write(Protocol::encodeLine(Protocol::statusLine(true, Title, QStringLiteral("127.0.0.1"))));
-                    }
-                }
-            }
-        });
-    }
-    clock.restart();
     cpu0 = cpuMs(pid);
-    for (auto &p : pupils)
-        p->main.connectToHost(Loopback, base + 2);
-    const bool allIn = QTest::qWaitFor([&] { return accepted == count; }, 60000);
-    out->loginMs = allIn ? loggedInAt : clock.elapsed();
-    out->loggedIn = accepted;
+    shared.clock.start();
+    for (auto &g : groups)
+        QMetaObject::invokeMethod(g.get(), [gp = g.get()] { gp->logIn(); });
+    const bool allIn = QTest::qWaitFor([&] { return shared.accepted == count; }, 60000);
+    out->loginMs = allIn ? shared.loggedInAt.load() : shared.clock.elapsed();
+    out->loggedIn = shared.accepted;
     out->cpuLogin = cpuMs(pid) - cpu0;
 
     cpu0 = cpuMs(pid);
     clock.restart();
     server.write("order 20 *\n");
-    bool complete = QTest::qWaitFor([&] { return ordered == count; }, 60000);
+    bool complete = QTest::qWaitFor([&] { return shared.ordered == count; }, 60000);
     out->orderMs = clock.elapsed();
     complete = QTest::qWaitFor([&] { return output.results >= count; }, 60000) && complete;
     out->resultsMs = clock.elapsed();
+    out->serverResultsMs = output.orderAt.msecsTo(output.lastResultAt);
     clock.restart();
     server.write("status\n");
-    complete = QTest::qWaitFor([&] { return answers >= count; }, 60000) && complete;
+    complete = QTest::qWaitFor([&] { return shared.answers >= count; }, 60000) && complete;
     server.write("status\n");
-    complete = QTest::qWaitFor([&] { return answers >= 2 * count; }, 60000) && complete;
+    complete = QTest::qWaitFor([&] { return shared.answers >= 2 * count; }, 60000) && complete;
     if (!complete)
-        std::printf("  (lesson incomplete: ordered %d, results logged %d, status answers %d)\n", ordered,
-                    output.results, answers);
+        std::printf("  (lesson incomplete: ordered %d, results logged %d, status answers %d)\n", shared.ordered.load(),
+                    output.results, shared.answers.load());
     out->allGone = QTest::qWaitFor([&] { return output.gone >= count; }, 60000);
     out->statusMs = clock.elapsed();
     out->cpuLesson = cpuMs(pid) - cpu0;
-    out->answers = answers;
+    out->answers = shared.answers;
     out->peakMb = peakKilobytes(pid) / 1024.0;
     server.write("quit\n");
     server.waitForFinished(10000);
 
     // Byte for byte: every record in the file is exactly the one its pupil sent, once.
     QHash<QString, QByteArray> expected;
-    for (const auto &p : pupils) {
-        const ResultRecord r{p->name, p->result.title, p->result.time, QString::number(p->result.tasks),
-                             QString::number(p->result.good), QString::number(p->result.bad), p->result.grade};
-        expected.insert(p->name, TextFile::joinLines(r.storedLines()));
+    for (auto &g : groups) {
+        for (const auto &p : g->pupils) {
+            const ResultRecord r{p->name, p->result.title, p->result.time, QString::number(p->result.tasks),
+                                 QString::number(p->result.good), QString::number(p->result.bad), p->result.grade};
+            expected.insert(p->name, TextFile::joinLines(r.storedLines()));
+        }
+        QMetaObject::invokeMethod(g.get(), [gp = g.get()] { gp->pupils.clear(); }, Qt::BlockingQueuedConnection);
+    }
+    for (auto &t : threads) {
+        t->quit();
+        t->wait();
     }
     QFile f(results);
     f.open(QIODevice::ReadOnly);
@@ -329,23 +409,28 @@ int main(int argc, char *argv[])
     getrlimit(RLIMIT_NOFILE, &limit);
     std::printf("OrbivoSerwer --headless on 127.0.0.1 (open files allowed: %llu)\n",
                 static_cast<unsigned long long>(limit.rlim_cur));
-    std::printf("%7s %9s %9s %8s %10s %10s %9s %11s %9s %9s %10s %8s\n", "pupils", "set-up", "login", "logged",
-                "CPU login", "per login", "results", "exact", "lesson", "CPU", "per line", "peak");
+    std::printf("%7s %9s %9s %8s %10s %10s %11s %11s %9s %9s %10s %8s\n", "pupils", "set-up", "login", "logged",
+                "CPU login", "per login", "results in", "exact", "lesson", "CPU", "per line", "peak");
     for (const int count : classes) {
         Figures f;
         if (!runClass(count, &f))
             return 1;
         // The lesson's lines: a result and two status answers per pupil (the logins apart).
         const double lessonLines = 3.0 * count;
-        std::printf("%7d %7lld ms %7lld ms %8d %7.0f ms %7.0f us %9d %5d/%-5d %6lld ms %6.0f ms %7.0f us %5.1f MB%s\n",
+        std::printf("%7d %7lld ms %7lld ms %8d %7.0f ms %7.0f us %8lld ms %5d/%-5d %6lld ms %6.0f ms %7.0f us %5.1f MB%s\n",
                     f.pupils, static_cast<long long>(f.setupMs), static_cast<long long>(f.loginMs), f.loggedIn,
-                    f.cpuLogin, f.cpuLogin * 1000.0 / count, f.resultsWritten, f.resultsExact, count,
-                    static_cast<long long>(f.resultsMs + f.statusMs), f.cpuLesson, f.cpuLesson * 1000.0 / lessonLines,
-                    f.peakMb, f.allGone && f.answers == 2 * count ? "" : " (lesson INCOMPLETE)");
+                    f.cpuLogin, f.cpuLogin * 1000.0 / count, static_cast<long long>(f.resultsMs), f.resultsExact,
+                    f.resultsWritten, static_cast<long long>(f.resultsMs + f.statusMs), f.cpuLesson,
+                    f.cpuLesson * 1000.0 / lessonLines, f.peakMb,
+                    f.allGone && f.answers == 2 * count ? "" : " (lesson INCOMPLETE)");
+        std::printf("        the server's own clock: order to the last result written %lld ms\n",
+                    static_cast<long long>(f.serverResultsMs));
         std::fflush(stdout);
     }
     std::printf("set-up: discovery and password fetch of every computer; login: all connecting at once until the\n"
-                "last is accepted; lesson: order, results, two status rounds, everyone gone. CPU is the server's.\n"
+                "last is accepted; results in: from the order until the server has handled every result; exact:\n"
+                "records byte for byte as sent / records in the file; lesson: order, results, two status rounds,\n"
+                "everyone gone. CPU is the server's.\n"
                 "Targets: login of all under 2 s, CPU per login and per line the same for every class size, every\n"
                 "result written exactly, peak at most 80 MB at 2000 pupils.\n");
     return 0;
