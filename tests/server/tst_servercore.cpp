@@ -152,6 +152,7 @@ private slots:
     void headlessConsole();
     void consoleInput_data();
     void consoleInput();
+    void pupilsTableForgetsTheLongestGone();
 };
 
 void TestServerCore::options_data()
@@ -766,6 +767,35 @@ void TestServerCore::consoleInput()
     got += input.finish();
     QCOMPARE(got, lines);
     QCOMPARE(dropped, skipped);
+}
+
+void TestServerCore::pupilsTableForgetsTheLongestGone()
+{
+    PupilsModel m;
+    m.setGoneLimit(2);
+    const QDateTime at = QDateTime::currentDateTime();
+    const auto arrive = [&](const QString &name) { m.arrived(PupilsModel::key(name), name, QStringLiteral("10.0.0.1"), at); };
+    const auto leave = [&](const QString &name) { m.left(PupilsModel::key(name), at); };
+    const auto names = [&] {
+        QStringList out;
+        for (const PupilsModel::Pupil &p : m.pupils())
+            out << p.name + (p.present ? QString() : QStringLiteral("-"));
+        return out;
+    };
+    for (const char *n : {"Ala", "Ola", "Ela", "Iza"})
+        arrive(QString::fromLatin1(n));
+    leave(QStringLiteral("Ola"));
+    leave(QStringLiteral("Ala"));
+    arrive(QStringLiteral("OLA")); // back: its row again, no longer gone
+    leave(QStringLiteral("Ela"));
+    leave(QStringLiteral("Iza")); // three gone: Ala, gone longest, is forgotten
+    QCOMPARE(names(), (QStringList{"OLA", "Ela-", "Iza-"}));
+    QCOMPARE(m.presentCount(), 1);
+    // Every name is still found through the hash after the rows moved.
+    QCOMPARE(m.rowOf(QStringLiteral(" iza ")), 2);
+    QCOMPARE(m.rowOf(QStringLiteral("Ala")), -1);
+    m.setResult(PupilsModel::key(QStringLiteral("Ela")), QStringLiteral("Test: A"), QStringLiteral("Dobry (4)"), QStringLiteral("5/6"));
+    QCOMPARE(m.pupil(1).lastGrade, QStringLiteral("Dobry (4)"));
 }
 
 QTEST_GUILESS_MAIN(TestServerCore)
