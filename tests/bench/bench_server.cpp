@@ -3,10 +3,11 @@
 // computer up as a client (asks for the server with a datagram sent to 127.0.0.1, never a
 // broadcast, and fetches the password); then all connect and log in in one burst, get the order
 // for code 20, send a result, answer two status requests and disconnect.
-// Prints for each class: the time until all are logged in, the server's CPU time per phase and
-// per line it handled, the results written byte for byte against those sent, and the server's
-// peak memory. Targets: login of all under 2 s, CPU per line independent of the class size,
-// every result written, at most 80 MB at 2000 pupils. Asserts nothing.
+// Prints for each class: the time until all are logged in, the server's CPU time per login, per
+// result and per status answer, the results written byte for byte against those sent, and the
+// server's peak memory. Targets: login of all under 2 s, CPU per message independent of the
+// class size, every result written, at most 80 MB at 2000 pupils. Asserts nothing. The process
+// may open as many files as its hard limit allows (the server it starts inherits that).
 
 #include "platform/textfile.h"
 #include "protocol/protocol.h"
@@ -257,7 +258,7 @@ struct Figures
 {
     int pupils = 0;
     qint64 setupMs = 0, loginMs = 0, orderMs = 0, resultsMs = 0, statusMs = 0, totalMs = 0, serverResultsMs = 0;
-    double cpuSetup = 0, cpuLogin = 0, cpuLesson = 0;
+    double cpuSetup = 0, cpuLogin = 0, cpuResults = 0, cpuStatus = 0;
     int loggedIn = 0, resultsWritten = 0, resultsExact = 0, answers = 0;
     bool allGone = false;
     double peakMb = 0;
@@ -340,6 +341,8 @@ bool runClass(int count, Figures *out)
     out->orderMs = clock.elapsed();
     complete = QTest::qWaitFor([&] { return output.results >= count; }, 60000) && complete;
     out->resultsMs = clock.elapsed();
+    out->cpuResults = cpuMs(pid) - cpu0;
+    cpu0 = cpuMs(pid);
     out->serverResultsMs = output.orderAt.msecsTo(output.lastResultAt);
     clock.restart();
     server.write("status\n");
@@ -351,7 +354,7 @@ bool runClass(int count, Figures *out)
                     output.results, shared.answers.load());
     out->allGone = QTest::qWaitFor([&] { return output.gone >= count; }, 60000);
     out->statusMs = clock.elapsed();
-    out->cpuLesson = cpuMs(pid) - cpu0;
+    out->cpuStatus = cpuMs(pid) - cpu0;
     out->answers = shared.answers;
     out->peakMb = peakKilobytes(pid) / 1024.0;
     server.write("quit\n");
@@ -409,29 +412,28 @@ int main(int argc, char *argv[])
     getrlimit(RLIMIT_NOFILE, &limit);
     std::printf("OrbivoSerwer --headless on 127.0.0.1 (open files allowed: %llu)\n",
                 static_cast<unsigned long long>(limit.rlim_cur));
-    std::printf("%7s %9s %9s %8s %10s %10s %11s %11s %9s %9s %10s %8s\n", "pupils", "set-up", "login", "logged",
-                "CPU login", "per login", "results in", "exact", "lesson", "CPU", "per line", "peak");
+    std::printf("%7s %9s %9s %8s %11s %11s %11s %11s %11s %8s\n", "pupils", "set-up", "login", "logged",
+                "CPU/login", "results in", "CPU/result", "exact", "CPU/status", "peak");
     for (const int count : classes) {
         Figures f;
         if (!runClass(count, &f))
             return 1;
-        // The lesson's lines: a result and two status answers per pupil (the logins apart).
-        const double lessonLines = 3.0 * count;
-        std::printf("%7d %7lld ms %7lld ms %8d %7.0f ms %7.0f us %8lld ms %5d/%-5d %6lld ms %6.0f ms %7.0f us %5.1f MB%s\n",
-                    f.pupils, static_cast<long long>(f.setupMs), static_cast<long long>(f.loginMs), f.loggedIn,
-                    f.cpuLogin, f.cpuLogin * 1000.0 / count, static_cast<long long>(f.resultsMs), f.resultsExact,
-                    f.resultsWritten, static_cast<long long>(f.resultsMs + f.statusMs), f.cpuLesson,
-                    f.cpuLesson * 1000.0 / lessonLines, f.peakMb,
+        // Per status line: two answers and the end of the connection per pupil.
+        std::printf("%7d %6lld ms %6lld ms %8d %8.0f us %8lld ms %8.0f us %5d/%-5d %8.0f us %5.1f MB%s\n", f.pupils,
+                    static_cast<long long>(f.setupMs), static_cast<long long>(f.loginMs), f.loggedIn,
+                    f.cpuLogin * 1000.0 / count, static_cast<long long>(f.resultsMs), f.cpuResults * 1000.0 / count,
+                    f.resultsExact, f.resultsWritten, f.cpuStatus * 1000.0 / (2.0 * count), f.peakMb,
                     f.allGone && f.answers == 2 * count ? "" : " (lesson INCOMPLETE)");
         std::printf("        the server's own clock: order to the last result written %lld ms\n",
                     static_cast<long long>(f.serverResultsMs));
         std::fflush(stdout);
     }
     std::printf("set-up: discovery and password fetch of every computer; login: all connecting at once until the\n"
-                "last is accepted; results in: from the order until the server has handled every result; exact:\n"
-                "records byte for byte as sent / records in the file; lesson: order, results, two status rounds,\n"
-                "everyone gone. CPU is the server's.\n"
-                "Targets: login of all under 2 s, CPU per login and per line the same for every class size, every\n"
-                "result written exactly, peak at most 80 MB at 2000 pupils.\n");
+                "last is accepted; results in: from the order until the server has written every result (each\n"
+                "flushed to the disk); exact: records byte for byte as sent / records in the file; CPU is the\n"
+                "server's, per login, per result (order, result, append) and per status answer (two rounds and\n"
+                "the end of every connection).\n"
+                "Targets: login of all under 2 s, CPU per login, result and status answer the same for every\n"
+                "class size, every result written exactly, peak at most 80 MB at 2000 pupils.\n");
     return 0;
 }
