@@ -29,8 +29,10 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 const QHostAddress Loopback(QHostAddress::LocalHost);
@@ -88,17 +90,28 @@ double cpuMs(qint64 pid)
     // The fields after the command name in parentheses: utime and stime are the 12th and 13th.
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+#ifdef Q_OS_UNIX
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+#else
+    return ticks * 10.0;
+#endif
 }
 
 // Lets this process open a socket for every pupil (and the server it starts, which inherits it).
-void raiseFileLimit()
+unsigned long long raiseFileLimit()
 {
+#ifdef Q_OS_UNIX
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
+    return limit.rlim_cur;
+#else
+    return 0;
+#endif
 }
 
 // Counts the server's output lines of the kinds the benchmark waits for, as they come.
@@ -401,17 +414,14 @@ bool runClass(int count, Figures *out)
 
 int main(int argc, char *argv[])
 {
-    raiseFileLimit();
+    const unsigned long long files = raiseFileLimit();
     QCoreApplication app(argc, argv);
     QList<int> classes;
     for (int i = 1; i < argc; ++i)
         classes << QByteArray(argv[i]).toInt();
     if (classes.isEmpty())
         classes = {200, 1000, 2000};
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    std::printf("OrbivoSerwer --headless on 127.0.0.1 (open files allowed: %llu)\n",
-                static_cast<unsigned long long>(limit.rlim_cur));
+    std::printf("OrbivoSerwer --headless on 127.0.0.1 (open files allowed: %llu)\n", files);
     std::printf("%7s %9s %9s %8s %11s %11s %11s %11s %11s %8s\n", "pupils", "set-up", "login", "logged",
                 "CPU/login", "results in", "CPU/result", "exact", "CPU/status", "peak");
     for (const int count : classes) {
