@@ -520,6 +520,7 @@ bool ClassroomServer::flushPending()
         return true;
     const QString file = QDir::toNativeSeparators(m_options.resultsPath);
     QString error;
+    int stored = 0;
     while (!m_pending.isEmpty()) {
         const Pending &p = m_pending.first();
         ResultsFile::AppendReport report;
@@ -538,12 +539,17 @@ bool ClassroomServer::flushPending()
         m_results.markStored(p.row);
         m_pending.removeFirst();
         m_queueSaved = false;
+        ++stored;
     }
     if (m_pending.isEmpty()) {
         m_retryTimer->stop();
-        m_failing = false;
         QString ignored;
         saveQueue(&ignored);
+        if (m_failing) {
+            m_failing = false;
+            emit logged(QStringLiteral("zapisano zaległe wyniki: %1").arg(stored));
+            emit alert(QStringLiteral("Zaległe wyniki (%1) zapisano w pliku wyników %2.").arg(QString::number(stored), file));
+        }
         return true;
     }
     // What could not be written waits in the queue file at once, so that a stop of the server
@@ -570,11 +576,7 @@ bool ClassroomServer::flushPending()
 
 void ClassroomServer::retryTick()
 {
-    const int waiting = pendingResults();
-    if (waiting > 0 && flushPending()) {
-        emit logged(QStringLiteral("zapisano zaległe wyniki: %1").arg(waiting));
-        emit alert(QStringLiteral("Zaległe wyniki (%1) zapisano w pliku wyników.").arg(waiting));
-    }
+    flushPending();
 }
 
 bool ClassroomServer::saveQueue(QString *error)

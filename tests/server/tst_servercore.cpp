@@ -145,6 +145,7 @@ private slots:
     void floodDoesNotHoldUpOthers();
     void silentPupilIsDroppedAfterTheStatusWait();
     void failedAppendIsQueuedAndTakenUpAtStart();
+    void failedAppendIsRetried();
     void damagedTailIsReported();
     void overlongLineDropsOnlyThatPupil();
     void silentConnectionIsClosed();
@@ -610,6 +611,25 @@ void TestServerCore::failedAppendIsQueuedAndTakenUpAtStart()
     QVERIFY(alerts.last().contains(QStringLiteral("poprzedniej pracy serwera (2) zapisano")));
     again.stop();
     QDir(QFileInfo(options.resultsPath).absolutePath()).removeRecursively();
+}
+
+void TestServerCore::failedAppendIsRetried()
+{
+    Fixture f;
+    const QString queue = f.options.resultsPath + QStringLiteral(".kolejka");
+    auto ala = f.loggedIn(QStringLiteral("Ala"));
+    {
+        FullDisk full;
+        ala->send("2Ala" + GoodTail);
+        QVERIFY(f.waitFor([&] { return f.server->pendingResults() == 1; }));
+        QVERIFY(QFile::exists(queue));
+    }
+    f.server->retryTick(); // the disk has room again
+    QCOMPARE(f.server->pendingResults(), 0);
+    QCOMPARE(f.resultsBytes(), "Ala\r\n" + GoodRecord);
+    QVERIFY(!QFile::exists(queue));
+    QVERIFY(f.alerts.last().startsWith(QStringLiteral("Zaległe wyniki (1) zapisano")));
+    QVERIFY(!f.server->results().data(f.server->results().index(0, ResultsModel::Arrived)).toString().contains(QStringLiteral("niezapisany")));
 }
 
 void TestServerCore::damagedTailIsReported()
