@@ -70,6 +70,7 @@ struct ClassroomServer::Client
     bool closed = false; // the pupil's side closed: dropped once its lines are handled
     int linesBeforeLogin = 0;
     int problems = 0;
+    int missingReports = 0; // missing-file reports
 };
 
 ClassroomServer::ClassroomServer(const ServerOptions &options, QObject *parent)
@@ -435,6 +436,9 @@ void ClassroomServer::handleLine(Client *client, const QString &line)
                                                                            : QStringLiteral("nie rozwiązuje")));
         return;
     case Kind::MissingFile: {
+        // One report per ordered test is what a pupil's Orbivo sends; a stream of them is counted.
+        if (++client->missingReports > ProblemsShown)
+            return;
         const QString test = m.title.isEmpty() ? m.report : m.title;
         emit logged(QStringLiteral("brak pliku testu u %1: %2").arg(client->name, m.report));
         emit alert(QStringLiteral("%1 nie może rozpocząć testu „%2”: na komputerze ucznia brakuje pliku tego testu.")
@@ -658,6 +662,10 @@ void ClassroomServer::dropClient(Client *client, const QString &why)
     if (client->problems > ProblemsShown) {
         emit logged(QStringLiteral("%1: błędnych wierszy w tym połączeniu: %2")
                         .arg(who(client), QString::number(client->problems)));
+    }
+    if (client->missingReports > ProblemsShown) {
+        emit logged(QStringLiteral("%1: zgłoszeń braku pliku testu w tym połączeniu: %2")
+                        .arg(who(client), QString::number(client->missingReports)));
     }
     socket->disconnect(this);
     socket->flush(); // a last answer (a refusal) still goes out

@@ -81,7 +81,8 @@ public:
     // Lines a connection may send before its login before it is closed.
     static constexpr int LinesBeforeLogin = 8;
     // Problems (malformed or dropped lines, refused results) of one connection shown one by
-    // one; the rest are counted and reported when the connection ends.
+    // one, and likewise its reports of a missing test file; the rest are counted and reported
+    // when the connection ends.
     static constexpr int ProblemsShown = 5;
 
 signals:

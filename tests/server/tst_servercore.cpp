@@ -371,6 +371,19 @@ void TestServerCore::malformedLinesKeepTheConnection()
     // The status answer "not solving" clears it.
     ala->sendLine(QStringLiteral("3Użytkownik^Obecnie nie rozwiązuje żadnego testu^127.0.0.1"));
     QVERIFY(f.waitFor([&] { return !f.server->pupils().pupil(0).solving; }));
+
+    // A stream of reports or of bad lines reaches the teacher only a few times.
+    for (int i = 0; i < 50; ++i) {
+        ala->sendLine(QStringLiteral("9UzytkownikAla Test: Europa - Góry brakuje pliku konfiguracyjnego"));
+        ala->sendLine(QStringLiteral("2Ala^Test: A^1 min 0 sek^1^1^0^Zły^"));
+    }
+    ala->sendLine(QStringLiteral("3Użytkownik^Obecnie rozwiązuje: Test: B^127.0.0.1"));
+    QVERIFY(f.waitFor([&] { return f.server->pupils().pupil(0).solving; }));
+    QCOMPARE(f.alerts.filter(QStringLiteral("nie może rozpocząć")).size(), ClassroomServer::ProblemsShown);
+    QVERIFY(f.alerts.filter(QStringLiteral("odrzucony")).size() <= ClassroomServer::ProblemsShown);
+    ala->socket.abort();
+    QVERIFY(f.waitFor([&] { return !f.log.filter(QStringLiteral("zgłoszeń braku pliku testu w tym połączeniu: 51")).isEmpty(); }));
+    QVERIFY(!f.log.filter(QStringLiteral("błędnych wierszy w tym połączeniu")).isEmpty());
 }
 
 void TestServerCore::hostileResults_data()
