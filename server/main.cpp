@@ -24,6 +24,10 @@ void writeLine(FILE *stream, const QString &text)
 
 int runHeadless(int argc, char *argv[], ServerOptions options)
 {
+    // Without a window, Qt's plain Unix event loop: its cost per turn does not grow with the
+    // number of pupils' connections the way the GLib one does (a school is thousands of them).
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     options.completePaths();
     ClassroomServer server(options);
@@ -40,6 +44,9 @@ int runHeadless(int argc, char *argv[], ServerOptions options)
     }
     StdinReader input;
     QObject::connect(&input, &StdinReader::lineRead, &console, &HeadlessConsole::handleCommand);
+    QObject::connect(&input, &StdinReader::lineTooLong, [] {
+        writeLine(stdout, QStringLiteral("polecenie dłuższe niż %1 bajtów pominięte").arg(ConsoleInput::MaxLength));
+    });
     QObject::connect(&console, &HeadlessConsole::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

@@ -17,6 +17,10 @@ StdinReader::StdinReader(QObject *parent) : QObject(parent)
     std::thread([this] {
         std::string line;
         while (std::getline(std::cin, line)) {
+            if (qsizetype(line.size()) > ConsoleInput::MaxLength + 1) {
+                QMetaObject::invokeMethod(this, [this] { emit lineTooLong(); }, Qt::QueuedConnection);
+                continue;
+            }
             const QString text = QString::fromLocal8Bit(line.c_str()).remove(QLatin1Char('\r'));
             QMetaObject::invokeMethod(this, [this, text] { emit lineRead(text); }, Qt::QueuedConnection);
         }
@@ -35,19 +39,15 @@ void StdinReader::readAvailable()
     if (n <= 0) {
         // The end of the input (or a closed one) leaves the server running.
         m_notifier->setEnabled(false);
-        if (!m_pending.isEmpty())
-            emit lineRead(QString::fromUtf8(m_pending));
-        m_pending.clear();
+        for (const QString &line : m_input.finish())
+            emit lineRead(line);
         return;
     }
-    m_pending.append(chunk, n);
-    int lf;
-    while ((lf = m_pending.indexOf('\n')) >= 0) {
-        QByteArray line = m_pending.left(lf);
-        m_pending.remove(0, lf + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        emit lineRead(QString::fromUtf8(line));
-    }
+    int skipped = 0;
+    const QStringList lines = m_input.feed(QByteArray::fromRawData(chunk, n), &skipped);
+    for (int i = 0; i < skipped; ++i)
+        emit lineTooLong();
+    for (const QString &line : lines)
+        emit lineRead(line);
 #endif
 }

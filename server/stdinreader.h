@@ -1,5 +1,8 @@
 #pragma once
-// The lines typed on (or piped into) the standard input, delivered on the event loop.
+// The lines typed on (or piped into) the standard input, delivered on the event loop; a line
+// longer than ConsoleInput::MaxLength is skipped and reported.
+
+#include "core/consoleinput.h"
 
 #include <QObject>
 
@@ -13,10 +16,11 @@ public:
 
 signals:
     void lineRead(const QString &line);
+    void lineTooLong();
 
 private:
     void readAvailable();
 
     QSocketNotifier *m_notifier = nullptr;
-    QByteArray m_pending;
+    ConsoleInput m_input;
 };

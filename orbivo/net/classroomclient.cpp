@@ -78,51 +78,50 @@ void ClassroomClient::handleLine(const QString &line)
     // Empty, unknown and unreadable lines are passed over; the next one is read at the next tick.
     if (m.kind != Kind::Control)
         return;
+    using Command = Protocol::Command;
     switch (m.command) {
-    case 0:
+    case Command::Disconnect:
         m_session.setDisconnectReason(Session::DisconnectReason::ByTeacher);
         m_session.setPupilName(QString());
         emit closeActiveChildRequested();
         disconnectFromServer();
         break;
-    case 1:
+    case Command::StopTest:
         Msg::info(QStringLiteral("Orbivo: Test przerwany..."),
                   QStringLiteral("Administrator - Nauczyciel: Wyłączył Tobie aktualny test który "
                                  "rozwiązywałeś(aś)"));
         emit stopTestRequested();
         m_session.setLock(Session::Lock::ClientLock);
         break;
-    case 2:
+    case Command::LoginAccepted:
         System::defaultCursor();
         m_session.setLock(Session::Lock::ClientLock);
         m_session.setPupilName(m_loginName);
         emit loginAccepted();
         break;
-    case 4:
+    case Command::NameInUse:
         System::defaultCursor();
         m_session.setDisconnectReason(Session::DisconnectReason::NameInUse);
         m_session.setPupilName(QString());
         disconnectFromServer();
         emit loginRefused();
         break;
-    case 5:
+    case Command::Message:
         Msg::info(QStringLiteral("Orbivo: Wiadomość"),
                   QStringLiteral("Wiadomość od Administratora - Nauczyciela:\r\n") + m.text);
         break;
-    case 6: {
+    case Command::StatusRequest: {
         const bool solving = m_childOpen && m_childOpen();
         m_connection->sendLine(Protocol::statusLine(solving, m_session.testTitle(), System::localIPv4()));
         break;
     }
-    case 7:
+    case Command::TooManyPupils:
         m_session.setDisconnectReason(Session::DisconnectReason::TooManyPupils);
         System::defaultCursor();
         disconnectFromServer();
         break;
-    case 8:
+    case Command::RemoveConfiguration:
         ClientConfig::remove(m_systemKind);
-        break;
-    default:
         break;
     }
 }

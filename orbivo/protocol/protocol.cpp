@@ -19,18 +19,47 @@ bool toCode(const QString &digits, int *value)
     *value = digits.toInt();
     return true;
 }
+
+// A count of a result: digits only, at most MaxCountDigits of them.
+bool toCount(const QString &digits, int *value)
+{
+    return digits.size() <= MaxCountDigits && toCode(digits, value);
+}
+
+// The command a control line's digit names; false for a digit of no command.
+bool toCommand(int digit, Command *command)
+{
+    switch (static_cast<Command>(digit)) {
+    case Command::Disconnect:
+    case Command::StopTest:
+    case Command::LoginAccepted:
+    case Command::NameInUse:
+    case Command::Message:
+    case Command::StatusRequest:
+    case Command::TooManyPupils:
+    case Command::RemoveConfiguration:
+        *command = static_cast<Command>(digit);
+        return true;
+    }
+    return false;
+}
 } // namespace
+
+bool Result::operator==(const Result &o) const
+{
+    return pupil == o.pupil && title == o.title && time == o.time && tasks == o.tasks && good == o.good
+           && bad == o.bad && grade == o.grade;
+}
 
 QString loginLine(const QString &name)
 {
     return QStringLiteral("1") + name;
 }
 
-QString resultLine(const QString &pupil, const QString &title, const QString &time, int tasks, int good,
-                   int bad, const QString &grade)
+QString resultLine(const Result &r)
 {
-    const QStringList fields = {pupil, title, time, QString::number(tasks), QString::number(good),
-                                QString::number(bad), grade};
+    const QStringList fields = {r.pupil, r.title, r.time, QString::number(r.tasks), QString::number(r.good),
+                                QString::number(r.bad), r.grade};
     return QStringLiteral("2") + fields.join(Sep) + Sep;
 }
 
@@ -77,14 +106,17 @@ ServerMessage classify(const QString &line)
         return m;
     const QChar first = line.at(0);
     if (first == QLatin1Char('0')) {
-        int command = 0;
-        if (!toCode(line.mid(1, 1), &command)) {
+        int digit = 0;
+        if (!toCode(line.mid(1, 1), &digit)) {
             m.kind = ServerMessage::Kind::Invalid;
             return m;
         }
+        if (!toCommand(digit, &m.command)) {
+            m.kind = ServerMessage::Kind::Ignored;
+            return m;
+        }
         m.kind = ServerMessage::Kind::Control;
-        m.command = command;
-        if (command == 5)
+        if (m.command == Command::Message)
             m.text = line.mid(2);
         return m;
     }
@@ -103,24 +135,40 @@ ServerMessage classify(const QString &line)
     return m;
 }
 
+qsizetype LineBuffer::textLength(qsizetype from, qsizetype to) const
+{
+    if (to > from && m_bytes.at(to - 1) == '\r')
+        --to;
+    return to - from;
+}
+
+void LineBuffer::overflowAt(qsizetype lineStart)
+{
+    // Complete lines before the over-long one are still delivered.
+    m_bytes.truncate(lineStart);
+    m_lineStart = lineStart;
+    m_overflow = true;
+}
+
 void LineBuffer::append(const QByteArray &bytes)
 {
-    if (m_overflow)
+    if (m_overflow || bytes.isEmpty())
         return;
+    qsizetype from = m_bytes.size();
     m_bytes.append(bytes);
-    // Only the part after the last complete line counts towards the limit.
-    const int lastLf = m_bytes.lastIndexOf('\n');
-    const qsizetype pending = m_bytes.size() - (lastLf + 1);
-    if (pending > MaxLineLength) {
-        // Complete lines before the over-long one are still delivered.
-        m_bytes.truncate(lastLf + 1);
-        m_overflow = true;
+    for (qsizetype lf; (lf = m_bytes.indexOf('\n', from)) >= 0; from = lf + 1) {
+        if (textLength(m_lineStart, lf) > MaxLineLength)
+            return overflowAt(m_lineStart);
+        m_lineStart = lf + 1;
+        ++m_lineCount;
     }
+    if (textLength(m_lineStart, m_bytes.size()) > MaxLineLength)
+        overflowAt(m_lineStart);
 }
 
 bool LineBuffer::hasLine() const
 {
-    return m_bytes.contains('\n');
+    return m_lineCount > 0;
 }
 
 bool LineBuffer::takeLine(QString *text)
@@ -134,19 +182,32 @@ bool LineBuffer::takeLine(QString *text)
 
 bool LineBuffer::takeBytes(QByteArray *line)
 {
-    const int lf = m_bytes.indexOf('\n');
-    if (lf < 0)
+    if (m_lineCount == 0)
         return false;
-    *line = m_bytes.left(lf);
-    m_bytes.remove(0, lf + 1);
-    if (line->endsWith('\r'))
-        line->chop(1);
+    const qsizetype lf = m_bytes.indexOf('\n', m_head);
+    qsizetype end = lf;
+    if (end > m_head && m_bytes.at(end - 1) == '\r')
+        --end;
+    *line = m_bytes.mid(m_head, end - m_head);
+    m_head = lf + 1;
+    --m_lineCount;
+    // The bytes taken are dropped once they are the larger part, so that taking many short
+    // lines never moves the rest again and again.
+    if (m_head == m_bytes.size()) {
+        m_bytes.clear();
+        m_lineStart = m_head = 0;
+    } else if (m_head > 4096 && m_head * 2 > m_bytes.size()) {
+        m_bytes.remove(0, m_head);
+        m_lineStart -= m_head;
+        m_head = 0;
+    }
     return true;
 }
 
 void LineBuffer::clear()
 {
     m_bytes.clear();
+    m_head = m_lineStart = m_lineCount = 0;
     m_overflow = false;
 }
 
@@ -192,8 +253,18 @@ ClientMessage parseClientLine(const QString &line)
             return m;
         }
         const QStringList fixed = fields.mid(fields.size() - 6);
+        Result &r = m.result;
+        r.pupil = fields.mid(0, fields.size() - 6).join(Sep);
+        r.title = fixed.at(0);
+        r.time = fixed.at(1);
+        r.grade = fixed.at(5);
+        if (!toCount(fixed.at(2), &r.tasks) || !toCount(fixed.at(3), &r.good) || !toCount(fixed.at(4), &r.bad)) {
+            m.result = Result();
+            m.kind = Kind::Malformed;
+            m.problem = QStringLiteral("liczby zadań, dobrych i złych odpowiedzi wyniku nie są liczbami");
+            return m;
+        }
         m.kind = Kind::Result;
-        m.result = QStringList{fields.mid(0, fields.size() - 6).join(Sep)} + fixed;
         return m;
     }
     if (first == QLatin1Char('3')) {

@@ -12,8 +12,10 @@
 
 namespace Protocol {
 
-// The longest line accepted from the server without an LF (bytes).
+// The longest line accepted from either side (bytes, without its CR LF).
 constexpr int MaxLineLength = 16384;
+// The most digits a count of a result may have.
+constexpr int MaxCountDigits = 6;
 // The test codes the server may order (single tests 10..58, all-about series 59..65).
 constexpr int FirstTestCode = 10;
 constexpr int LastTestCode = 65;
@@ -24,11 +26,26 @@ const QByteArray DiscoveryRequest = QByteArrayLiteral("d");
 
 // --- lines from the client ---
 
+// A finished test as the pupil's Orbivo reports it in a "2" line. The counts are numbers: a
+// line whose counts are not is never read into one.
+struct Result
+{
+    QString pupil;
+    QString title; // "Test: ..."
+    QString time;  // minutes, " min ", seconds, " sek"
+    int tasks = 0;
+    int good = 0;
+    int bad = 0;
+    QString grade;
+
+    bool operator==(const Result &other) const;
+    bool operator!=(const Result &other) const { return !(*this == other); }
+};
+
 // "1" + login name, sent as typed.
 QString loginLine(const QString &name);
 // "2" + pupil ^ title ^ time ^ tasks ^ good ^ bad ^ grade ^ (eight fields, the last empty).
-QString resultLine(const QString &pupil, const QString &title, const QString &time, int tasks, int good,
-                   int bad, const QString &grade);
+QString resultLine(const Result &result);
 // "3" answer to the status request: the solving form while a child window is open.
 QString statusLine(bool solving, const QString &title, const QString &address);
 // "9" report of a test that cannot start because a file of it is missing.
@@ -63,22 +80,23 @@ struct ServerMessage
 {
     enum class Kind {
         None,      // an empty line: no message
-        Control,   // "0" + command digit; command 0..9
+        Control,   // "0" + the digit of a known command
         TestOrder, // "1" + code 10..65
-        Ignored,   // another first character, or a test code outside 10..65
+        Ignored,   // another first character, a digit of no command, or a test code outside 10..65
         Invalid,   // the code characters are missing or not a number
     };
     Kind kind = Kind::None;
-    int command = -1; // Control: 0..9
+    Command command = Command::Disconnect; // Control only
     int code = -1;    // TestOrder: 10..65 (Ignored: the code read, when it was a number)
-    QString text;     // Control 5: everything after "05"
+    QString text;     // Command::Message: everything after "05"
 };
 
 ServerMessage classify(const QString &line);
 
 // Incoming bytes of the main connection cut into lines: split at LF, one CR before it dropped,
-// a partial line kept for the next bytes. More than MaxLineLength bytes without an LF is an
-// error that stays until clear().
+// a partial line kept for the next bytes. A line longer than MaxLineLength bytes (without its
+// CR LF) is an error that stays until clear(), whether it came whole or in pieces; the
+// complete lines before it are still handed over.
 class LineBuffer
 {
 public:
@@ -89,10 +107,19 @@ public:
     // The same, as the bytes that came (without the line end).
     bool takeBytes(QByteArray *line);
     bool overflowed() const { return m_overflow; }
+    // Bytes held: complete lines not yet taken and the line in the making.
+    qsizetype size() const { return m_bytes.size() - m_head; }
     void clear();
 
 private:
+    // The length of the line text between two offsets, without one CR at its end.
+    qsizetype textLength(qsizetype from, qsizetype to) const;
+    void overflowAt(qsizetype lineStart);
+
     QByteArray m_bytes;
+    qsizetype m_head = 0;      // the first byte not yet taken
+    qsizetype m_lineStart = 0; // where the line in the making begins
+    qsizetype m_lineCount = 0; // complete lines held
     bool m_overflow = false;
 };
 
@@ -109,8 +136,8 @@ struct ClientMessage
         Malformed,   // anything else; `problem` says what is wrong
     };
     Kind kind = Kind::None;
-    QString name;       // Login: as sent
-    QStringList result; // Result: pupil, title, time, tasks, good, bad, grade
+    QString name;         // Login: as sent
+    Result result;        // Result
     bool solving = false; // Status
     QString title;        // Status while solving; MissingFile: the test (may be empty)
     QString address;      // Status: the client's own address
@@ -119,7 +146,8 @@ struct ClientMessage
 };
 
 // A "2" line's fields: the last six are fixed forms without "^", so a "^" inside the pupil's
-// name stays in the name. Fewer than seven fields is malformed.
+// name stays in the name. Fewer than seven fields, or counts that are not whole numbers of at
+// most MaxCountDigits digits, is malformed.
 ClientMessage parseClientLine(const QString &line);
 
 // --- discovery ---

@@ -4,6 +4,7 @@
 #include "platform/programdir.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "protocol/protocol.h"
 #include "session/session.h"
 #include "settings/settings.h"
 #include "settings/usersdialog.h"
@@ -280,8 +281,15 @@ bool ResultDialog::storeRecord(const ResultRecord &record)
 
 QString ResultDialog::serverLine() const
 {
-    const ResultRecord r = ResultRecord::fromOutcome(m_session.pupilName(), m_outcome);
-    return QStringLiteral("2") + r.storedLines().join(QLatin1Char('^')) + QLatin1Char('^');
+    Protocol::Result r;
+    r.pupil = m_session.pupilName();
+    r.title = m_outcome.title;
+    r.time = m_outcome.time;
+    r.tasks = m_outcome.tasks;
+    r.good = m_outcome.good;
+    r.bad = m_outcome.bad;
+    r.grade = m_outcome.grade;
+    return Protocol::resultLine(r);
 }
 
 void ResultDialog::sendToServer()

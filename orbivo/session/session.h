@@ -23,15 +23,15 @@ public:
         ClientLock, // classroom client: everything the teacher's server controls locked
     };
 
-    // What happens when the connection to the teacher's server ends (the values are the codes
-    // the classroom protocol and its messages are built around).
+    // What happens when the connection to the teacher's server ends: which message the pupil
+    // sees and whether Orbivo closes.
     enum class DisconnectReason {
-        ByTeacher = 0,     // the teacher disconnected the pupil
-        NameInUse = 4,     // the server refused the name
-        ConnectFailed = 5, // the connection attempt failed
-        TooManyPupils = 7, // the server refused: too many pupils in a test
-        MissingFile = 8,   // a test launch found a file missing
-        NotConnected = 11, // from start-up: "cannot connect"
+        ByTeacher,     // the teacher disconnected the pupil
+        NameInUse,     // the server refused the name
+        ConnectFailed, // the connection attempt failed
+        TooManyPupils, // the server refused: too many pupils in a test
+        MissingFile,   // a test launch found a file missing
+        NotConnected,  // from start-up: "cannot connect"
     };
 
     // The all-about series in progress.

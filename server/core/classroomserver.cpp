@@ -2,10 +2,12 @@
 
 #include "platform/textfile.h"
 #include "replyaddress.h"
+#include "resultcheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QNetworkDatagram>
-#include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -18,6 +20,37 @@ QString addressText(const QHostAddress &a)
     const quint32 v4 = a.toIPv4Address(&ok);
     return ok ? QHostAddress(v4).toString() : a.toString();
 }
+
+// A school's worth of pupils may connect at the same moment.
+constexpr int ListenBacklog = 4096;
+// Bytes taken from a connection at a time, and held by its socket at most.
+constexpr qint64 ReadChunk = 16 * 1024;
+constexpr qint64 SocketBuffer = 2 * Protocol::MaxLineLength + 1024;
+// Discovery datagrams of a whole school arriving together.
+constexpr int DiscoveryBuffer = 1024 * 1024;
+
+// Bytes that have no character in cp1250.
+bool hasUndefinedByte(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98)
+            return true;
+    }
+    return false;
+}
+
+// A login name as shown and stored: every control character taken out.
+QString cleanName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.category() != QChar::Other_Control)
+            out.append(c);
+    }
+    return out;
+}
 } // namespace
 
 struct ClassroomServer::Client
@@ -25,18 +58,30 @@ struct ClassroomServer::Client
     enum class State { WaitingForLogin, LoggedIn, Disconnected };
     quint64 id = 0;
     QTcpSocket *socket = nullptr;
-    QTimer *loginTimer = nullptr;
+    // The login wait, and once logged in the wait for the answer to a status request.
+    QTimer *waitTimer = nullptr;
     Protocol::LineBuffer buffer;
     QString address;
     QString name; // once logged in; kept after the teacher's disconnect for late results
+    QString key;  // PupilsModel::key(name)
+    quint64 loginSerial = 0;
     State state = State::WaitingForLogin;
+    bool queued = false; // waits in m_ready
+    bool closed = false; // the pupil's side closed: dropped once its lines are handled
+    int linesBeforeLogin = 0;
+    int problems = 0;
+    int missingReports = 0; // missing-file reports
 };
 
 ClassroomServer::ClassroomServer(const ServerOptions &options, QObject *parent)
     : QObject(parent), m_options(options), m_main(new QTcpServer(this)), m_passwordServer(new QTcpServer(this)),
       m_discovery(new QUdpSocket(this)), m_statusTimer(new QTimer(this)), m_retryTimer(new QTimer(this))
 {
-    m_main->setMaxPendingConnections(256);
+    m_main->setMaxPendingConnections(ListenBacklog);
+    m_main->setListenBacklogSize(ListenBacklog);
+    m_passwordServer->setMaxPendingConnections(ListenBacklog);
+    m_passwordServer->setListenBacklogSize(ListenBacklog);
+    m_pupils.setGoneLimit(m_options.maxPupils);
     connect(m_main, &QTcpServer::newConnection, this, &ClassroomServer::acceptMainConnections);
     connect(m_passwordServer, &QTcpServer::newConnection, this, &ClassroomServer::acceptPasswordConnections);
     connect(m_discovery, &QUdpSocket::readyRead, this, &ClassroomServer::answerDiscovery);
@@ -49,6 +94,8 @@ ClassroomServer::ClassroomServer(const ServerOptions &options, QObject *parent)
 
 ClassroomServer::~ClassroomServer()
 {
+    // Whoever listens may be gone already: the last lines are handled without a word.
+    blockSignals(true);
     stop();
 }
 
@@ -58,12 +105,13 @@ bool ClassroomServer::start(QString *error)
                               ? QStringLiteral("wszystkich adresach")
                               : QStringLiteral("adresie ") + m_options.bind.toString();
     const auto failed = [&](const QString &what, quint16 port, const QString &reason) {
-        *error = QStringLiteral("Nie można otworzyć portu %1 %2 na %3: %4").arg(what).arg(port).arg(where, reason);
+        *error = QStringLiteral("Nie można otworzyć portu %1 %2 na %3: %4").arg(what, QString::number(port), where, reason);
         stop();
         return false;
     };
     if (!m_discovery->bind(m_options.bind, m_options.discoveryPort))
         return failed(QStringLiteral("UDP"), m_options.discoveryPort, m_discovery->errorString());
+    m_discovery->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, DiscoveryBuffer);
     if (!m_passwordServer->listen(m_options.bind, m_options.passwordPort))
         return failed(QStringLiteral("TCP"), m_options.passwordPort, m_passwordServer->errorString());
     if (!m_main->listen(m_options.bind, m_options.serverPort))
@@ -71,19 +119,26 @@ bool ClassroomServer::start(QString *error)
     if (m_options.statusIntervalMs > 0)
         m_statusTimer->start();
     emit logged(QStringLiteral("serwer uruchomiony na %1: szukanie serwera UDP %2, hasło TCP %3, połączenia TCP %4; wyniki: %5")
-                    .arg(where)
-                    .arg(discoveryPort())
-                    .arg(passwordPort())
-                    .arg(serverPort())
-                    .arg(QDir::toNativeSeparators(m_options.resultsPath)));
+                    .arg(where, QString::number(discoveryPort()), QString::number(passwordPort()),
+                         QString::number(serverPort()), QDir::toNativeSeparators(m_options.resultsPath)));
     if (!hasPassword())
         emit alert(QStringLiteral("Nie ustawiono hasła trybu lokalnego: komputery uczniów nie mogą zostać skonfigurowane jako klienci."));
+    takeUpQueue();
     return true;
 }
 
 void ClassroomServer::stop()
 {
     m_statusTimer->stop();
+    // Lines that have come already are handled, so that a result on its way is not lost.
+    if (m_main->isListening()) {
+        const QList<quint64> ids = m_clients.keys();
+        for (const quint64 id : ids) {
+            if (Client *c = m_clients.value(id))
+                serviceClient(c, LinesPerTurn);
+        }
+        flushPending();
+    }
     const QList<Client *> clients = m_clients.values();
     for (Client *c : clients)
         dropClient(c, QString());
@@ -115,9 +170,23 @@ quint16 ClassroomServer::serverPort() const
 QStringList ClassroomServer::presentNames() const
 {
     QStringList names;
-    for (const Client *c : m_loginOrder)
-        names << c->name;
+    for (const auto &entry : m_loginOrder)
+        names << entry.second->name;
     return names;
+}
+
+QList<ClassroomServer::Client *> ClassroomServer::loggedIn() const
+{
+    QList<Client *> clients;
+    clients.reserve(qsizetype(m_loginOrder.size()));
+    for (const auto &entry : m_loginOrder)
+        clients << entry.second;
+    return clients;
+}
+
+QString ClassroomServer::queuePath() const
+{
+    return m_options.resultsPath + QStringLiteral(".kolejka");
 }
 
 QString ClassroomServer::who(const Client *client) const
@@ -129,11 +198,17 @@ QString ClassroomServer::who(const Client *client) const
 
 void ClassroomServer::answerDiscovery()
 {
+    // The computer's addresses are read once for all the datagrams that have come together (a
+    // whole school may ask at once) and at most once a second.
+    if (!m_localsAge.isValid() || m_localsAge.hasExpired(1000)) {
+        m_locals = localAddresses();
+        m_localsAge.start();
+    }
     while (m_discovery->hasPendingDatagrams()) {
         const QNetworkDatagram d = m_discovery->receiveDatagram(64);
         if (d.data() != Protocol::DiscoveryRequest)
             continue;
-        const QString address = replyAddress(m_options.bind, d.destinationAddress(), d.senderAddress(), localAddresses());
+        const QString address = replyAddress(m_options.bind, d.destinationAddress(), d.senderAddress(), m_locals);
         m_discovery->writeDatagram(Protocol::discoveryReply(address, m_password), d.senderAddress(), quint16(d.senderPort()));
         emit logged(QStringLiteral("szukanie serwera: odpowiedź dla %1 (adres serwera %2)").arg(addressText(d.senderAddress()), address));
     }
@@ -156,175 +231,444 @@ void ClassroomServer::acceptMainConnections()
 {
     while (QTcpSocket *s = m_main->nextPendingConnection()) {
         auto *c = new Client;
-        c->id = m_nextId++;
+        const quint64 id = c->id = m_nextId++;
         c->socket = s;
         c->address = addressText(s->peerAddress());
-        c->loginTimer = new QTimer(s);
-        c->loginTimer->setSingleShot(true);
-        c->loginTimer->setInterval(m_options.loginTimeoutMs);
-        m_clients.insert(s, c);
-        connect(c->loginTimer, &QTimer::timeout, this, [this, s] {
-            if (Client *c = m_clients.value(s); c && c->state == Client::State::WaitingForLogin)
-                dropClient(c, QStringLiteral("brak logowania w ciągu %1 s, połączenie zamknięte").arg(m_options.loginTimeoutMs / 1000));
-        });
-        connect(s, &QTcpSocket::readyRead, this, [this, s] {
-            if (Client *c = m_clients.value(s))
-                readClient(c);
-        });
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            if (Client *c = m_clients.value(s)) {
-                readClient(c); // lines that came just before the end still count
-                if (m_clients.value(s) == c)
-                    dropClient(c, QStringLiteral("rozłączony"));
+        // What a pupil sends beyond this waits in the system until its lines are handled.
+        s->setReadBufferSize(SocketBuffer);
+        c->waitTimer = new QTimer(s);
+        c->waitTimer->setSingleShot(true);
+        m_clients.insert(id, c);
+        connect(c->waitTimer, &QTimer::timeout, this, [this, id] {
+            Client *c = m_clients.value(id);
+            if (!c)
+                return;
+            if (c->state == Client::State::WaitingForLogin) {
+                dropClient(c, QStringLiteral("brak logowania w ciągu %1 s, połączenie zamknięte")
+                                  .arg(m_options.loginTimeoutMs / 1000));
+            } else if (c->state == Client::State::LoggedIn) {
+                const QString seconds = QString::number((m_options.statusAnswerMs + 999) / 1000);
+                emit alert(QStringLiteral("%1 nie odpowiada na pytanie o stan od %2 s: połączenie zamknięte, miejsce zwolnione.")
+                               .arg(c->name, seconds));
+                dropClient(c, QStringLiteral("brak odpowiedzi na pytanie o stan w ciągu %1 s, połączenie zamknięte").arg(seconds));
             }
         });
-        c->loginTimer->start();
+        connect(s, &QTcpSocket::readyRead, this, [this, id] {
+            if (Client *c = m_clients.value(id))
+                enqueue(c);
+        });
+        connect(s, &QTcpSocket::disconnected, this, [this, id] {
+            // Lines that came just before the end still count: the connection goes once they
+            // are handled.
+            if (Client *c = m_clients.value(id)) {
+                c->closed = true;
+                enqueue(c);
+            }
+        });
+        c->waitTimer->start(m_options.loginTimeoutMs);
         emit logged(QStringLiteral("połączenie od %1").arg(c->address));
-        if (s->bytesAvailable() > 0)
-            readClient(c);
+        if (s->bytesAvailable() > 0 || s->state() != QAbstractSocket::ConnectedState) {
+            c->closed = s->state() != QAbstractSocket::ConnectedState;
+            enqueue(c);
+        }
     }
 }
 
-void ClassroomServer::readClient(Client *client)
+void ClassroomServer::enqueue(Client *client)
 {
-    QTcpSocket *socket = client->socket;
-    client->buffer.append(socket->readAll());
+    if (!client->queued) {
+        client->queued = true;
+        m_ready.push_back(client->id);
+    }
+    if (!m_serviceScheduled) {
+        m_serviceScheduled = true;
+        QMetaObject::invokeMethod(this, &ClassroomServer::serviceClients, Qt::QueuedConnection);
+    }
+}
+
+bool ClassroomServer::hasWork(const Client *client) const
+{
+    return client->buffer.hasLine() || client->buffer.overflowed() || client->socket->bytesAvailable() > 0;
+}
+
+void ClassroomServer::serviceClients()
+{
+    m_serviceScheduled = false;
+    int budget = LinesPerTurn;
+    // Each connection waiting now gets one go in this turn; what is left waits for the next.
+    for (size_t round = m_ready.size(); round > 0 && budget > 0 && !m_ready.empty(); --round) {
+        const quint64 id = m_ready.front();
+        m_ready.pop_front();
+        Client *c = m_clients.value(id);
+        if (!c)
+            continue;
+        c->queued = false;
+        budget -= qMax(1, serviceClient(c, qMin(budget, LinesPerPupilPerTurn)));
+        if (m_clients.value(id) != c)
+            continue;
+        if (hasWork(c)) {
+            c->queued = true;
+            m_ready.push_back(id);
+        } else if (c->closed) {
+            dropClient(c, QStringLiteral("rozłączony"));
+        }
+    }
+    // The results of this turn reach the results file together.
+    flushPending();
+    if (!m_ready.empty() && !m_serviceScheduled) {
+        m_serviceScheduled = true;
+        QMetaObject::invokeMethod(this, &ClassroomServer::serviceClients, Qt::QueuedConnection);
+    }
+}
+
+int ClassroomServer::serviceClient(Client *client, int quota)
+{
+    const quint64 id = client->id;
+    int handled = 0;
     QByteArray bytes;
-    // Each line is handled to its end (a result is written and flushed) before the next is read.
-    while (m_clients.value(socket) == client && client->buffer.takeBytes(&bytes)) {
-        QString line;
-        if (!TextFile::decodeText(bytes, &line)) {
-            emit logged(QStringLiteral("wiersz od %1 pominięty: to nie jest tekst w kodowaniu cp1250").arg(who(client)));
+    while (handled < quota) {
+        if (!client->buffer.takeBytes(&bytes)) {
+            if (client->buffer.overflowed()) {
+                dropClient(client, QStringLiteral("wiersz dłuższy niż %1 bajtów, połączenie zamknięte").arg(Protocol::MaxLineLength));
+                return handled;
+            }
+            const QByteArray more = client->socket->read(ReadChunk);
+            if (more.isEmpty())
+                break;
+            client->buffer.append(more);
             continue;
         }
-        handleLine(client, line);
+        ++handled;
+        handleBytes(client, bytes);
+        if (m_clients.value(id) != client)
+            break;
     }
-    if (m_clients.value(socket) == client && client->buffer.overflowed())
-        dropClient(client, QStringLiteral("wiersz dłuższy niż %1 bajtów, połączenie zamknięte").arg(Protocol::MaxLineLength));
+    return handled;
+}
+
+void ClassroomServer::handleBytes(Client *client, const QByteArray &bytes)
+{
+    QString line;
+    if (TextFile::decodeText(bytes, &line)) {
+        handleLine(client, line);
+        return;
+    }
+    if (client->state == Client::State::WaitingForLogin) {
+        // A login always gets an answer: control characters leave the name, a byte cp1250
+        // does not have refuses it.
+        if (!bytes.startsWith('1'))
+            beforeLogin(client);
+        else if (hasUndefinedByte(bytes))
+            refuseLogin(client, Protocol::Command::NameInUse,
+                        QStringLiteral("odmowa logowania (nazwa spoza kodowania cp1250) z %1").arg(client->address));
+        else
+            handleLogin(client, TextFile::decode(bytes.mid(1)));
+        return;
+    }
+    if (client->name.isEmpty())
+        return;
+    // A NUL, a CR inside the line, another control character or a byte cp1250 does not have.
+    const bool result = bytes.startsWith('2');
+    problem(client,
+            result ? QStringLiteral("wynik od %1 odrzucony: wiersz zawiera znaki sterujące lub bajty spoza kodowania cp1250")
+                         .arg(client->name)
+                   : QStringLiteral("wiersz od %1 pominięty: to nie jest tekst w kodowaniu cp1250").arg(client->name),
+            result);
+}
+
+bool ClassroomServer::beforeLogin(Client *client)
+{
+    if (++client->linesBeforeLogin == 1)
+        emit logged(QStringLiteral("wiersze od %1 przed zalogowaniem są pomijane").arg(client->address));
+    if (client->linesBeforeLogin < LinesBeforeLogin)
+        return false;
+    dropClient(client, QStringLiteral("%1 wierszy bez zalogowania, połączenie zamknięte").arg(client->linesBeforeLogin));
+    return true;
+}
+
+void ClassroomServer::problem(Client *client, const QString &text, bool alertTeacher)
+{
+    ++client->problems;
+    if (client->problems > ProblemsShown)
+        return;
+    emit logged(text);
+    if (alertTeacher)
+        emit alert(text.left(1).toUpper() + text.mid(1) + QLatin1Char('.'));
+    if (client->problems == ProblemsShown)
+        emit logged(QStringLiteral("kolejne błędne wiersze od %1 są tylko liczone").arg(who(client)));
 }
 
 void ClassroomServer::handleLine(Client *client, const QString &line)
 {
     using Kind = Protocol::ClientMessage::Kind;
     const Protocol::ClientMessage m = Protocol::parseClientLine(line);
-    const bool known = !client->name.isEmpty();
+    if (client->state == Client::State::WaitingForLogin) {
+        if (m.kind == Kind::Login)
+            handleLogin(client, m.name);
+        else
+            beforeLogin(client);
+        return;
+    }
+    if (client->name.isEmpty())
+        return;
     switch (m.kind) {
     case Kind::None:
         return;
     case Kind::Login:
-        handleLogin(client, m.name);
+        problem(client, QStringLiteral("ponowne logowanie od %1 pominięte").arg(who(client)), false);
         return;
     case Kind::Malformed:
-        emit logged(QStringLiteral("błędny wiersz od %1 pominięty: %2").arg(who(client), m.problem));
+        // A result that cannot be read is a result lost: the teacher is told.
+        problem(client, line.startsWith(QLatin1Char('2'))
+                            ? QStringLiteral("wynik od %1 odrzucony: %2").arg(client->name, m.problem)
+                            : QStringLiteral("błędny wiersz od %1 pominięty: %2").arg(client->name, m.problem),
+                line.startsWith(QLatin1Char('2')));
         return;
-    default:
-        break;
-    }
-    if (!known) {
-        emit logged(QStringLiteral("wiersz od %1 przed zalogowaniem pominięty").arg(client->address));
-        return;
-    }
-    if (m.kind == Kind::Result) {
+    case Kind::Result:
         handleResult(client, m.result);
-    } else if (m.kind == Kind::Status) {
-        if (client->state == Client::State::LoggedIn)
-            m_pupils.setStatus(client->name, m.solving, m.title);
+        return;
+    case Kind::Status:
+        if (client->state == Client::State::LoggedIn) {
+            client->waitTimer->stop();
+            m_pupils.setStatus(client->key, m.solving, m.title);
+        }
         emit logged(QStringLiteral("stan: %1 %2").arg(client->name, m.solving ? QStringLiteral("rozwiązuje: ") + m.title
                                                                            : QStringLiteral("nie rozwiązuje")));
-    } else if (m.kind == Kind::MissingFile) {
+        return;
+    case Kind::MissingFile: {
+        // One report per ordered test is what a pupil's Orbivo sends; a stream of them is counted.
+        if (++client->missingReports > ProblemsShown)
+            return;
         const QString test = m.title.isEmpty() ? m.report : m.title;
         emit logged(QStringLiteral("brak pliku testu u %1: %2").arg(client->name, m.report));
         emit alert(QStringLiteral("%1 nie może rozpocząć testu „%2”: na komputerze ucznia brakuje pliku tego testu.")
                        .arg(client->name, test));
+        return;
+    }
     }
 }
 
-void ClassroomServer::handleLogin(Client *client, const QString &name)
+void ClassroomServer::refuseLogin(Client *client, Protocol::Command refusal, const QString &why)
 {
-    if (client->state != Client::State::WaitingForLogin) {
-        emit logged(QStringLiteral("ponowne logowanie od %1 pominięte").arg(who(client)));
-        return;
-    }
+    send(client, Protocol::controlLine(refusal));
+    // Refusals count with the other lines before a login: a connection that keeps trying is closed.
+    if (client->linesBeforeLogin == 0)
+        emit logged(why);
+    beforeLogin(client);
+}
+
+void ClassroomServer::handleLogin(Client *client, const QString &sent)
+{
+    const QString name = cleanName(sent);
     const QString key = PupilsModel::key(name);
     if (key.isEmpty()) {
-        emit logged(QStringLiteral("logowanie bez nazwy od %1 pominięte").arg(client->address));
+        // The protocol's refusal of a name: the pupil's Orbivo asks for another one.
+        refuseLogin(client, Protocol::Command::NameInUse,
+                    QStringLiteral("odmowa logowania (pusta nazwa) z %1").arg(client->address));
         return;
     }
     if (m_byName.contains(key)) {
-        send(client, Protocol::controlLine(Protocol::Command::NameInUse));
-        emit logged(QStringLiteral("odmowa logowania (nazwa zajęta): %1 z %2").arg(name, client->address));
+        refuseLogin(client, Protocol::Command::NameInUse,
+                    QStringLiteral("odmowa logowania (nazwa zajęta): %1 z %2").arg(name, client->address));
         return;
     }
     if (m_byName.size() >= m_options.maxPupils) {
-        send(client, Protocol::controlLine(Protocol::Command::TooManyPupils));
-        emit logged(QStringLiteral("odmowa logowania (już %1 uczniów): %2 z %3").arg(m_options.maxPupils).arg(name, client->address));
+        refuseLogin(client, Protocol::Command::TooManyPupils,
+                    QStringLiteral("odmowa logowania (już %1 uczniów): %2 z %3")
+                        .arg(QString::number(m_options.maxPupils), name, client->address));
         return;
     }
     send(client, Protocol::controlLine(Protocol::Command::LoginAccepted));
-    client->loginTimer->stop();
+    client->waitTimer->stop();
     client->state = Client::State::LoggedIn;
     client->name = name;
+    client->key = key;
+    client->loginSerial = m_nextLogin++;
     m_byName.insert(key, client);
-    m_loginOrder.append(client);
-    m_pupils.arrived(name, client->address, QDateTime::currentDateTime());
+    m_loginOrder.emplace(client->loginSerial, client);
+    m_pupils.arrived(key, name, client->address, QDateTime::currentDateTime());
     emit logged(QStringLiteral("zalogowany: %1 z %2").arg(name, client->address));
 }
 
-void ClassroomServer::handleResult(Client *client, const QStringList &fields)
+void ClassroomServer::handleResult(Client *client, const Protocol::Result &result)
 {
-    const ResultRecord record = ResultRecord::fromLines(fields);
+    const QString why = ResultCheck::problem(result);
+    if (!why.isEmpty()) {
+        problem(client, QStringLiteral("wynik od %1 odrzucony: %2 (%3)").arg(client->name, why, result.title), true);
+        return;
+    }
+    // Stored under the name this connection logged in with, whatever name the line carries.
+    if (PupilsModel::key(cleanName(result.pupil)) != client->key) {
+        problem(client, QStringLiteral("wynik od %1 podpisany nazwą „%2”: zapisany pod nazwą %1").arg(client->name, result.pupil),
+                true);
+    }
+    const ResultRecord record{client->name,
+                              result.title,
+                              result.time,
+                              QString::number(result.tasks),
+                              QString::number(result.good),
+                              QString::number(result.bad),
+                              result.grade};
     emit logged(QStringLiteral("wynik: %1 | %2 | %3 | %4/%5 | %6")
                     .arg(record.user, record.title, record.time, record.good, record.tasks, record.grade));
-    m_pupils.setResult(client->name, record.title, record.grade, record.good + QLatin1Char('/') + record.tasks);
+    m_pupils.setResult(client->key, record.title, record.grade, record.good + QLatin1Char('/') + record.tasks);
     m_results.add(record, QDateTime::currentDateTime(), false);
     m_pending.append({record, m_results.rowCount() - 1});
+    m_queueSaved = false;
     emit resultArrived(record);
-    flushPending();
 }
 
 bool ClassroomServer::flushPending()
 {
+    if (m_pending.isEmpty())
+        return true;
+    const QString file = QDir::toNativeSeparators(m_options.resultsPath);
+    QString error;
+    int stored = 0;
     while (!m_pending.isEmpty()) {
         const Pending &p = m_pending.first();
-        QString error;
-        if (!ResultsFile::appendTo(m_options.resultsPath, p.record, &error)) {
-            emit logged(QStringLiteral("nie zapisano wyniku %1: %2").arg(p.record.user, error));
-            emit alert(QStringLiteral("Nie można zapisać wyniku ucznia %1 w pliku %2: %3\nWyniki czekające na zapis: %4. "
-                                      "Kolejna próba za %5 s.")
-                           .arg(p.record.user, QDir::toNativeSeparators(m_options.resultsPath), error)
-                           .arg(m_pending.size())
-                           .arg(m_options.retryIntervalMs / 1000));
-            m_retryTimer->start();
-            return false;
+        ResultsFile::AppendReport report;
+        const bool written = ResultsFile::appendTo(m_options.resultsPath, p.record, &report);
+        if (report.movedBytes > 0) {
+            emit logged(QStringLiteral("uszkodzony koniec pliku wyników przeniesiony (wierszy: %1)").arg(report.movedLines));
+            emit alert(QStringLiteral("Koniec pliku wyników %1 był uszkodzony (niepełny wynik, np. po zaniku zasilania). "
+                                      "Uszkodzoną część (wierszy: %2) przeniesiono na koniec pliku %3; nic nie zostało "
+                                      "usunięte, wcześniejsze wyniki są nienaruszone.")
+                           .arg(file, QString::number(report.movedLines), file + QStringLiteral(".uszkodzone")));
+        }
+        if (!written) {
+            error = report.error;
+            break;
         }
         m_results.markStored(p.row);
         m_pending.removeFirst();
+        m_queueSaved = false;
+        ++stored;
     }
-    m_retryTimer->stop();
-    return true;
+    if (m_pending.isEmpty()) {
+        m_retryTimer->stop();
+        QString ignored;
+        saveQueue(&ignored);
+        if (m_failing) {
+            m_failing = false;
+            emit logged(QStringLiteral("zapisano zaległe wyniki: %1").arg(stored));
+            emit alert(QStringLiteral("Zaległe wyniki (%1) zapisano w pliku wyników %2.").arg(QString::number(stored), file));
+        }
+        return true;
+    }
+    // What could not be written waits in the queue file at once, so that a stop of the server
+    // loses nothing.
+    QString queueError;
+    const bool queued = saveQueue(&queueError);
+    const QString user = m_pending.first().record.user;
+    emit logged(QStringLiteral("nie zapisano wyniku %1: %2").arg(user, error));
+    if (!m_failing || !queued) {
+        const QString where = queued ? QStringLiteral("Czekają w pliku %1 i zostaną zapisane także po ponownym uruchomieniu serwera.")
+                                           .arg(QDir::toNativeSeparators(queuePath()))
+                                     : QStringLiteral("Nie udało się ich zapisać także w pliku %1 (%2): są tylko w pamięci serwera, "
+                                                      "nie zamykaj go.")
+                                           .arg(QDir::toNativeSeparators(queuePath()), queueError);
+        emit alert(QStringLiteral("Nie można zapisać wyniku ucznia %1 w pliku %2: %3\nWyniki czekające na zapis: %4. %5 "
+                                  "Kolejna próba za %6 s.")
+                       .arg(user, file, error, QString::number(m_pending.size()), where,
+                            QString::number(m_options.retryIntervalMs / 1000)));
+    }
+    m_failing = true;
+    m_retryTimer->start();
+    return false;
 }
 
 void ClassroomServer::retryTick()
 {
+    flushPending();
+}
+
+bool ClassroomServer::saveQueue(QString *error)
+{
+    if (m_queueSaved)
+        return true;
+    if (m_pending.isEmpty()) {
+        if (m_queueOnDisk && QFile::exists(queuePath()) && !QFile::remove(queuePath())) {
+            *error = QStringLiteral("nie można usunąć pliku kolejki");
+            return false;
+        }
+        m_queueOnDisk = false;
+        m_queueSaved = true;
+        return true;
+    }
+    QStringList lines;
+    for (const Pending &p : std::as_const(m_pending))
+        lines << p.record.storedLines();
+    if (!TextFile::writeLines(queuePath(), lines, error))
+        return false;
+    m_queueOnDisk = true;
+    m_queueSaved = true;
+    return true;
+}
+
+void ClassroomServer::takeUpQueue()
+{
+    if (!QFile::exists(queuePath()))
+        return;
+    m_queueOnDisk = true;
+    QList<ResultRecord> records;
+    QString error;
+    const QString queue = QDir::toNativeSeparators(queuePath());
+    if (!ResultsFile::read(queuePath(), &records, &error)) {
+        emit alert(QStringLiteral("Nie można odczytać pliku %1 z wynikami czekającymi na zapis: %2").arg(queue, error));
+        return;
+    }
+    int refused = 0;
+    for (const ResultRecord &r : std::as_const(records)) {
+        bool counts[3] = {};
+        const Protocol::Result result{r.user, r.title, r.time, r.tasks.toInt(&counts[0]), r.good.toInt(&counts[1]),
+                                      r.bad.toInt(&counts[2]), r.grade};
+        if (r.user.isEmpty() || !counts[0] || !counts[1] || !counts[2] || !ResultCheck::problem(result).isEmpty()) {
+            ++refused;
+            continue;
+        }
+        m_results.add(r, QDateTime(), false);
+        m_pending.append({r, m_results.rowCount() - 1});
+    }
+    if (refused > 0) {
+        // The file stays as it was for the teacher to look at; the readable records go on.
+        const QString kept = queue + QStringLiteral(".odrzucone");
+        QFile::remove(kept);
+        QFile::copy(queuePath(), kept);
+        emit alert(QStringLiteral("W pliku %1 było %2 uszkodzonych wyników; pominięto je (kopia pliku: %3).")
+                       .arg(queue, QString::number(refused), kept));
+    }
+    m_queueSaved = false;
     const int waiting = pendingResults();
-    if (waiting > 0 && flushPending())
-        emit logged(QStringLiteral("zapisano zaległe wyniki: %1").arg(waiting));
+    if (flushPending()) {
+        emit alert(QStringLiteral("Wyniki czekające na zapis z poprzedniej pracy serwera (%1) zapisano teraz w pliku wyników.")
+                       .arg(QString::number(waiting)));
+    }
 }
 
 void ClassroomServer::dropClient(Client *client, const QString &why)
 {
     QTcpSocket *socket = client->socket;
-    if (m_clients.value(socket) != client)
+    if (m_clients.value(client->id) != client)
         return;
-    m_clients.remove(socket);
-    m_loginOrder.removeOne(client);
+    m_clients.remove(client->id);
     if (client->state == Client::State::LoggedIn) {
-        m_byName.remove(PupilsModel::key(client->name));
-        m_pupils.left(client->name, QDateTime::currentDateTime());
+        m_loginOrder.erase(client->loginSerial);
+        m_byName.remove(client->key);
+        m_pupils.left(client->key, QDateTime::currentDateTime());
     }
     if (!why.isEmpty())
         emit logged(QStringLiteral("%1: %2").arg(who(client), why));
+    if (client->problems > ProblemsShown) {
+        emit logged(QStringLiteral("%1: błędnych wierszy w tym połączeniu: %2")
+                        .arg(who(client), QString::number(client->problems)));
+    }
+    if (client->missingReports > ProblemsShown) {
+        emit logged(QStringLiteral("%1: zgłoszeń braku pliku testu w tym połączeniu: %2")
+                        .arg(who(client), QString::number(client->missingReports)));
+    }
     socket->disconnect(this);
+    socket->flush(); // a last answer (a refusal) still goes out
     socket->abort();
     socket->deleteLater();
     delete client;
@@ -340,12 +684,15 @@ void ClassroomServer::send(Client *client, const QString &line)
 QList<ClassroomServer::Client *> ClassroomServer::targets(const QStringList &names) const
 {
     if (names.isEmpty())
-        return m_loginOrder;
+        return loggedIn();
     QList<Client *> out;
+    QSet<Client *> seen;
     for (const QString &n : names) {
         Client *c = m_byName.value(PupilsModel::key(n));
-        if (c && !out.contains(c))
+        if (c && !seen.contains(c)) {
+            seen.insert(c);
             out.append(c);
+        }
     }
     return out;
 }
@@ -362,7 +709,7 @@ int ClassroomServer::orderTest(int code, const QStringList &names)
     if (code < Protocol::FirstTestCode || code > Protocol::LastTestCode)
         return 0;
     const int n = sendToAll(targets(names), Protocol::testOrderLine(code));
-    emit logged(QStringLiteral("polecenie testu %1 dla uczniów: %2").arg(code).arg(n));
+    emit logged(QStringLiteral("polecenie testu %1 dla uczniów: %2").arg(QString::number(code), QString::number(n)));
     return n;
 }
 
@@ -382,7 +729,13 @@ int ClassroomServer::stopTest(const QStringList &names)
 
 int ClassroomServer::requestStatus(const QStringList &names)
 {
-    return sendToAll(targets(names), Protocol::controlLine(Protocol::Command::StatusRequest));
+    const QList<Client *> clients = targets(names);
+    for (Client *c : clients) {
+        // The answer is due within the wait, counted from the oldest request not yet answered.
+        if (!c->waitTimer->isActive())
+            c->waitTimer->start(m_options.statusAnswerMs);
+    }
+    return sendToAll(clients, Protocol::controlLine(Protocol::Command::StatusRequest));
 }
 
 int ClassroomServer::disconnectPupils(const QStringList &names)
@@ -394,13 +747,14 @@ int ClassroomServer::disconnectPupils(const QStringList &names)
         // connection still open after a while is closed here. A result that comes meanwhile
         // is still stored.
         c->state = Client::State::Disconnected;
-        m_byName.remove(PupilsModel::key(c->name));
-        m_loginOrder.removeOne(c);
-        m_pupils.left(c->name, QDateTime::currentDateTime());
+        c->waitTimer->stop();
+        m_byName.remove(c->key);
+        m_loginOrder.erase(c->loginSerial);
+        m_pupils.left(c->key, QDateTime::currentDateTime());
         emit logged(QStringLiteral("rozłączony przez nauczyciela: %1").arg(c->name));
-        QTcpSocket *s = c->socket;
-        QTimer::singleShot(m_options.kickGraceMs, s, [this, s] {
-            if (Client *c = m_clients.value(s))
+        const quint64 id = c->id;
+        QTimer::singleShot(m_options.kickGraceMs, c->socket, [this, id] {
+            if (Client *c = m_clients.value(id))
                 dropClient(c, QString());
         });
     }

@@ -3,15 +3,24 @@
 // password, logs pupils in on the main connection, carries the teacher's commands to them and
 // stores their results. One thread, on the event loop: every wait is a timer, every socket
 // reports through its signals.
+//
+// No pupil can hold up the others: the lines that have come are handled a bounded number per
+// turn of the event loop, pupil after pupil, and the results of one turn are written together
+// at its end. A connection that has not logged in is never logged line by line: its lines are
+// counted, reported once, and after a few the connection is closed.
 
 #include "protocol/protocol.h"
 #include "pupilsmodel.h"
+#include "replyaddress.h"
 #include "results/resultsfile.h"
 #include "resultsmodel.h"
 #include "serveroptions.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <deque>
+#include <map>
 
 class QTcpServer;
 class QTcpSocket;
@@ -44,6 +53,10 @@ public:
     ResultsModel &results() { return m_results; }
     // Results that could not be written yet and wait for another try.
     int pendingResults() const { return int(m_pending.size()); }
+    // Whether those results are safe in the queue file, to be taken up at the next start.
+    bool pendingQueued() const { return m_queueSaved; }
+    // The queue file beside the results file: results waiting for another try, taken up at start.
+    QString queuePath() const;
     // Connections open now (logged in or not).
     int connectionCount() const { return int(m_clients.size()); }
     // The names logged in now, in login order.
@@ -62,6 +75,16 @@ public:
     void statusTick();
     void retryTick();
 
+    // Lines handled in one turn of the event loop: for all pupils together and for one pupil.
+    static constexpr int LinesPerTurn = 512;
+    static constexpr int LinesPerPupilPerTurn = 32;
+    // Lines a connection may send before its login before it is closed.
+    static constexpr int LinesBeforeLogin = 8;
+    // Problems (malformed or dropped lines, refused results) of one connection shown one by
+    // one, and likewise its reports of a missing test file; the rest are counted and reported
+    // when the connection ends.
+    static constexpr int ProblemsShown = 5;
+
 signals:
     // One line per event, for the log.
     void logged(const QString &event);
@@ -75,15 +98,29 @@ private:
     void acceptMainConnections();
     void acceptPasswordConnections();
     void answerDiscovery();
-    void readClient(Client *client);
+    // Puts a connection with bytes or lines waiting in line for the next turn.
+    void enqueue(Client *client);
+    void serviceClients();
+    // Handles up to `quota` lines of one connection; returns how many.
+    int serviceClient(Client *client, int quota);
+    bool hasWork(const Client *client) const;
+    void handleBytes(Client *client, const QByteArray &bytes);
     void handleLine(Client *client, const QString &line);
     void handleLogin(Client *client, const QString &name);
-    void handleResult(Client *client, const QStringList &fields);
+    void refuseLogin(Client *client, Protocol::Command refusal, const QString &why);
+    void handleResult(Client *client, const Protocol::Result &result);
+    // A line before the login that is not a login; true when the connection was closed.
+    bool beforeLogin(Client *client);
+    // A problem with a logged-in pupil's line: alerted (or logged) while few, then counted.
+    void problem(Client *client, const QString &text, bool alertTeacher);
     void dropClient(Client *client, const QString &why);
     void send(Client *client, const QString &line);
     QList<Client *> targets(const QStringList &names) const;
+    QList<Client *> loggedIn() const;
     int sendToAll(const QList<Client *> &clients, const QString &line);
     bool flushPending();
+    bool saveQueue(QString *error);
+    void takeUpQueue();
     QString who(const Client *client) const;
 
     ServerOptions m_options;
@@ -93,10 +130,15 @@ private:
     QUdpSocket *m_discovery;
     QTimer *m_statusTimer;
     QTimer *m_retryTimer;
-    QHash<QTcpSocket *, Client *> m_clients;
-    QHash<QString, Client *> m_byName; // logged-in pupils by PupilsModel::key
-    QList<Client *> m_loginOrder;
+    QHash<quint64, Client *> m_clients;  // every connection by its id
+    QHash<QString, Client *> m_byName;   // logged-in pupils by PupilsModel::key
+    std::map<quint64, Client *> m_loginOrder; // logged-in pupils by login serial
+    std::deque<quint64> m_ready;         // connections with work for the next turn
+    bool m_serviceScheduled = false;
+    QList<LocalAddress> m_locals; // the computer's addresses for discovery replies
+    QElapsedTimer m_localsAge;
     quint64 m_nextId = 1;
+    quint64 m_nextLogin = 1;
     PupilsModel m_pupils;
     ResultsModel m_results;
 
@@ -106,4 +148,7 @@ private:
         int row; // in m_results
     };
     QList<Pending> m_pending;
+    bool m_queueSaved = true;   // m_pending is what the queue file holds
+    bool m_queueOnDisk = false; // the queue file exists
+    bool m_failing = false;     // the last write failed: the teacher has been told
 };

@@ -4,6 +4,7 @@
 #include "pupilsmodel.h"
 
 #include <QDateTime>
+#include <QDir>
 
 namespace {
 const QString HelpText = QStringLiteral(
@@ -64,6 +65,9 @@ void HeadlessConsole::handleCommand(const QString &line)
     const QString command = takeArgument(&rest).toLower();
     if (command.isEmpty())
         return;
+    // A quit with results waiting asks first; it holds only for the very next command.
+    const bool quitConfirmed = m_quitAsked && command == QLatin1String("quit");
+    m_quitAsked = false;
     const auto reached = [this](int n) { print(QStringLiteral("wysłano do uczniów: %1").arg(n)); };
     // A named pupil who is not logged in is worth saying so.
     const auto reachedNamed = [this, reached](int n, const QString &name) {
@@ -121,6 +125,18 @@ void HeadlessConsole::handleCommand(const QString &line)
                   .arg(m_server.results().rowCount())
                   .arg(m_server.pendingResults()));
     } else if (command == QLatin1String("quit")) {
+        const int waiting = m_server.pendingResults();
+        if (waiting > 0 && !quitConfirmed) {
+            m_quitAsked = true;
+            print(QStringLiteral("UWAGA: wyniki czekające na zapis w pliku wyników: %1; %2. "
+                                 "Aby mimo to zakończyć pracę serwera, wpisz ponownie: quit")
+                      .arg(QString::number(waiting),
+                           m_server.pendingQueued()
+                               ? QStringLiteral("są w pliku %1 i zostaną zapisane przy następnym uruchomieniu serwera")
+                                     .arg(QDir::toNativeSeparators(m_server.queuePath()))
+                               : QStringLiteral("nie są zapisane nigdzie i po zakończeniu zostaną utracone")));
+            return;
+        }
         print(QStringLiteral("koniec pracy serwera"));
         emit quitRequested();
     } else if (command == QLatin1String("help")) {

@@ -3,6 +3,7 @@
 // as lines of input:
 //   order CODE [NAME|*]   msg NAME|* TEXT   off NAME|*   status   kick NAME   purge NAME|*
 //   list   quit   help
+// "quit" with results still waiting to be written says so and needs to be given again.
 // A name with blanks is written in double quotes where more follows it (msg); elsewhere the rest
 // of the line is the name. "*" (or nothing, for order) means every pupil logged in.
 
@@ -30,4 +31,5 @@ private:
 
     ClassroomServer &m_server;
     Output m_output;
+    bool m_quitAsked = false; // "quit" was refused once because results wait
 };

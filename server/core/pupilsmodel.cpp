@@ -12,37 +12,27 @@ QString PupilsModel::key(const QString &name)
     return name.trimmed().toCaseFolded();
 }
 
-int PupilsModel::rowOf(const QString &name) const
+void PupilsModel::arrived(const QString &key, const QString &name, const QString &address, const QDateTime &at)
 {
-    const QString k = key(name);
-    for (int i = 0; i < m_pupils.size(); ++i) {
-        if (key(m_pupils.at(i).name) == k)
-            return i;
-    }
-    return -1;
-}
-
-int PupilsModel::presentCount() const
-{
-    int n = 0;
-    for (const Pupil &p : m_pupils)
-        n += p.present ? 1 : 0;
-    return n;
-}
-
-void PupilsModel::arrived(const QString &name, const QString &address, const QDateTime &at)
-{
-    int row = rowOf(name);
+    int row = rowOfKey(key);
     if (row < 0) {
         row = int(m_pupils.size());
         beginInsertRows(QModelIndex(), row, row);
         m_pupils.append(Pupil());
+        m_pupils.last().present = false;
+        m_pupils.last().key = key;
+        m_rows.insert(key, row);
+        ++m_gone; // counted as present just below
         endInsertRows();
     }
     Pupil &p = m_pupils[row];
+    if (!p.present) {
+        p.present = true;
+        --m_gone;
+        ++m_present;
+    }
     p.name = name;
     p.address = address;
-    p.present = true;
     p.solving = false;
     p.title.clear();
     p.since = at;
@@ -52,20 +42,47 @@ void PupilsModel::arrived(const QString &name, const QString &address, const QDa
     changed(row);
 }
 
-void PupilsModel::left(const QString &name, const QDateTime &at)
+void PupilsModel::left(const QString &key, const QDateTime &at)
 {
-    const int row = rowOf(name);
-    if (row < 0)
+    const int row = rowOfKey(key);
+    if (row < 0 || !m_pupils.at(row).present)
         return;
-    m_pupils[row].present = false;
-    m_pupils[row].solving = false;
-    m_pupils[row].goneAt = at;
+    Pupil &p = m_pupils[row];
+    p.present = false;
+    p.solving = false;
+    p.goneAt = at;
+    p.goneSerial = ++m_goneSerial;
+    m_goneOrder.emplace_back(key, p.goneSerial);
+    --m_present;
+    ++m_gone;
     changed(row);
+    while (m_gone > m_goneLimit)
+        forgetOldestGone();
 }
 
-void PupilsModel::setStatus(const QString &name, bool solving, const QString &title)
+void PupilsModel::forgetOldestGone()
 {
-    const int row = rowOf(name);
+    while (!m_goneOrder.empty()) {
+        const auto [key, serial] = m_goneOrder.front();
+        m_goneOrder.pop_front();
+        const int row = rowOfKey(key);
+        // A pupil who came back since (or left again later) is not this departure.
+        if (row < 0 || m_pupils.at(row).present || m_pupils.at(row).goneSerial != serial)
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_pupils.removeAt(row);
+        m_rows.remove(key);
+        for (int r = row; r < m_pupils.size(); ++r)
+            m_rows[m_pupils.at(r).key] = r;
+        --m_gone;
+        endRemoveRows();
+        return;
+    }
+}
+
+void PupilsModel::setStatus(const QString &key, bool solving, const QString &title)
+{
+    const int row = rowOfKey(key);
     if (row < 0)
         return;
     m_pupils[row].solving = solving;
@@ -73,9 +90,9 @@ void PupilsModel::setStatus(const QString &name, bool solving, const QString &ti
     changed(row);
 }
 
-void PupilsModel::setResult(const QString &name, const QString &title, const QString &grade, const QString &score)
+void PupilsModel::setResult(const QString &key, const QString &title, const QString &grade, const QString &score)
 {
-    const int row = rowOf(name);
+    const int row = rowOfKey(key);
     if (row < 0)
         return;
     Pupil &p = m_pupils[row];

@@ -24,6 +24,10 @@ struct ServerOptions
     int statusIntervalMs = 30000; // automatic status requests; 0 switches them off
     int retryIntervalMs = 10000;  // another try for results that could not be written
     int kickGraceMs = 3000;       // a disconnected pupil's connection is closed after this
+    // A logged-in pupil's Orbivo answers a status request at its next poll, unless a message box
+    // holds the poll; a pupil that leaves a request unanswered this long (two automatic
+    // requests) is dropped and its place freed.
+    int statusAnswerMs = 60000;
 
     // The defaults: ports from the environment, the password file in the user's configuration
     // folder. The results file is left empty until the application exists (completePaths()).

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "testorderdialog.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
@@ -146,17 +147,48 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
         resultsView->resizeColumnsToContents();
         resultsView->scrollToBottom();
     });
+    // The columns follow their texts, measured once a second at most (a school's pupils are
+    // thousands of rows: measuring at every change would cost more the more pupils there are).
+    pupilsView->horizontalHeader()->setResizeContentsPrecision(200);
+    const auto pupilsChanged = [this] { m_pupilsChanged = true; };
+    connect(&m_server->pupils(), &QAbstractItemModel::dataChanged, this, pupilsChanged);
+    connect(&m_server->pupils(), &QAbstractItemModel::rowsInserted, this, pupilsChanged);
     m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, [this] { m_server->pupils().refreshDurations(QDateTime::currentDateTime()); });
+    connect(m_clock, &QTimer::timeout, this, [this] {
+        m_server->pupils().refreshDurations(QDateTime::currentDateTime());
+        if (m_pupilsChanged) {
+            m_pupilsChanged = false;
+            pupilsView->resizeColumnsToContents();
+        }
+    });
     m_clock->start();
-
-    // A class is at most a few dozen rows: the columns follow their texts as they change.
-    pupilsView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     resize(1100, 720);
     refreshSummary();
 }
 
 TeacherWindow::~TeacherWindow() = default;
+
+bool TeacherWindow::mayClose()
+{
+    const int waiting = m_server->pendingResults();
+    if (waiting == 0)
+        return true;
+    const QString where = m_server->pendingQueued()
+                              ? QStringLiteral("Są zachowane w pliku %1 i zostaną zapisane przy następnym uruchomieniu serwera.")
+                                    .arg(QDir::toNativeSeparators(m_server->queuePath()))
+                              : QStringLiteral("Nie są zapisane nigdzie: po zamknięciu serwera zostaną utracone.");
+    return Msg::yesNo(Caption, QStringLiteral("Wyniki czekające na zapis w pliku wyników: %1.\r\n%2\r\n\r\n"
+                                              "Czy mimo to zamknąć serwer?")
+                                   .arg(QString::number(waiting), where));
+}
+
+void TeacherWindow::closeEvent(QCloseEvent *event)
+{
+    if (mayClose())
+        event->accept();
+    else
+        event->ignore();
+}
 
 bool TeacherWindow::startServer()
 {
@@ -179,13 +211,10 @@ void TeacherWindow::refreshSummary()
 {
     const ServerOptions &o = m_server->options();
     summaryLabel->setText(QStringLiteral("Zalogowanych uczniów: %1 z %2   |   porty: UDP %3, TCP %4 i %5   |   plik wyników: %6%7")
-                              .arg(m_server->pupils().presentCount())
-                              .arg(o.maxPupils)
-                              .arg(m_server->discoveryPort())
-                              .arg(m_server->passwordPort())
-                              .arg(m_server->serverPort())
-                              .arg(QDir::toNativeSeparators(o.resultsPath))
-                              .arg(m_server->pendingResults() > 0
+                              .arg(QString::number(m_server->pupils().presentCount()), QString::number(o.maxPupils),
+                                   QString::number(m_server->discoveryPort()), QString::number(m_server->passwordPort()),
+                                   QString::number(m_server->serverPort()), QDir::toNativeSeparators(o.resultsPath),
+                                   m_server->pendingResults() > 0
                                        ? QStringLiteral("   |   czeka na zapis: %1").arg(m_server->pendingResults())
                                        : QString()));
 }

@@ -42,6 +42,8 @@ public:
     void removeConfiguration();
     bool changePassword();
     void openResults();
+    // With results still waiting to be written, asks whether to close anyway.
+    bool mayClose();
 
     QTableView *pupilsView;
     QTableView *resultsView;
@@ -59,6 +61,9 @@ public:
     QPushButton *openResultsButton;
     QLabel *summaryLabel;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void addAlert(const QString &text);
     void refreshSummary();
@@ -66,4 +71,5 @@ private:
 
     ClassroomServer *m_server;
     QTimer *m_clock;
+    bool m_pupilsChanged = false;
 };

@@ -14,7 +14,7 @@ TestOrderDialog::TestOrderDialog(QWidget *parent) : QDialog(parent), list(new QL
     setWindowTitle(QStringLiteral("Zleć test"));
     list->setObjectName(QStringLiteral("ListaTestow"));
     const auto add = [this](int code, const QString &title) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1   %2").arg(code).arg(title), list);
+        auto *item = new QListWidgetItem(QStringLiteral("%1   %2").arg(QString::number(code), title), list);
         item->setData(Qt::UserRole, code);
     };
     for (const TestEntry &e : Catalogue::tests())

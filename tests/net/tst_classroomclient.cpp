@@ -119,6 +119,8 @@ private slots:
     void seriesOrderLaunchesTheSeries();
     void resultAndMissingFileLinesGoOut();
     void serverClosingTheConnection();
+    void overlongServerLineEndsTheConnection_data();
+    void overlongServerLineEndsTheConnection();
     void switchToLocalModeWithThePassword();
     void startupShowsTheLogin();
 };
@@ -238,7 +240,7 @@ void TestClassroomClient::unreadableAndUnknownLinesArePassedOver()
 {
     Classroom c;
     QVERIFY(c.logIn(QStringLiteral("Ala")));
-    for (const char *line : {"1ab", "0", "2abc", "x", "166", "09"}) {
+    for (const char *line : {"1ab", "0", "2abc", "x", "166", "09", "03"}) {
         c.server.sendLine(QString::fromLatin1(line));
         QVERIFY2(c.tick(), line);
     }
@@ -401,8 +403,8 @@ void TestClassroomClient::resultAndMissingFileLinesGoOut()
     QVERIFY(c.server.waitForLines(2));
     QCOMPARE(c.server.lines().at(1),
              QStringLiteral("2Uczen7^Test: Polska - Rzeki^3 min 7 sek^20^18^2^Bardzo dobry (5)^"));
-    QCOMPARE(c.server.lines().at(1), Protocol::resultLine(QStringLiteral("Uczen7"), outcome.title, outcome.time, 20,
-                                                          18, 2, outcome.grade));
+    QCOMPARE(c.server.lines().at(1), Protocol::resultLine({QStringLiteral("Uczen7"), outcome.title, outcome.time, 20,
+                                                           18, 2, outcome.grade}));
 
     // Group S in client mode: no box, one "9" line, the missing-file reason.
     const TestEntry *e = Catalogue::byCode(20);
@@ -445,16 +447,29 @@ void TestClassroomClient::serverClosingTheConnection()
         QCOMPARE(c.env.dialogs.last().icon, Dialogs::Icon::Warning);
         QCOMPARE(c.env.shell.ended, 1);
     }
-    {
-        // A line past the limit without an LF ends the connection.
-        Classroom c;
-        QVERIFY(c.logIn(QStringLiteral("Ala")));
-        c.server.send("05" + QByteArray(Protocol::MaxLineLength, 'x'));
-        QVERIFY(!c.tick());
-        QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
-        QCOMPARE(c.env.shell.ended, 1);
-        QTRY_VERIFY(!c.server.clientConnected());
-    }
+}
+
+void TestClassroomClient::overlongServerLineEndsTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray past(Protocol::MaxLineLength, 'x');
+    QTest::newRow("no LF yet") << "05" + past;
+    QTest::newRow("whole, in one piece") << "05" + past + "\r\n06\r\n";
+    QTest::newRow("64 KB whole") << "05" + QByteArray(65536, 'x') + "\r\n";
+}
+
+void TestClassroomClient::overlongServerLineEndsTheConnection()
+{
+    QFETCH(QByteArray, bytes);
+    Classroom c;
+    QVERIFY(c.logIn(QStringLiteral("Ala")));
+    c.server.send(bytes);
+    QVERIFY(!c.tick());
+    // Nothing of it is shown as the teacher's message: the connection has ended.
+    QCOMPARE(c.env.dialogs.calls.size(), 1);
+    QCOMPARE(c.env.dialogs.last().text, NoConnectionText);
+    QCOMPARE(c.env.shell.ended, 1);
+    QTRY_VERIFY(!c.server.clientConnected());
 }
 
 void TestClassroomClient::switchToLocalModeWithThePassword()

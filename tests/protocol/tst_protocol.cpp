@@ -8,7 +8,9 @@
 #include <QtTest>
 
 using Kind = Protocol::ServerMessage::Kind;
+using Command = Protocol::Command;
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Command)
 
 class TestProtocol : public QObject
 {
@@ -20,6 +22,7 @@ private slots:
     void encodedLineIsCp1250WithOneCrLf();
     void framing_data();
     void framing();
+    void overlongLineIsAnError_data();
     void overlongLineIsAnError();
     void discoveryReply_data();
     void discoveryReply();
@@ -31,53 +34,59 @@ void TestProtocol::classify_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<int>("value"); // command or code
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "" << Kind::None << -1 << "";
-    QTest::newRow("00") << "00" << Kind::Control << 0 << "";
-    QTest::newRow("02 with rest") << "02xyz" << Kind::Control << 2 << "";
-    QTest::newRow("06 and digits") << "0612345" << Kind::Control << 6 << "";
-    QTest::newRow("05 Hello") << "05Hello" << Kind::Control << 5 << "Hello";
-    QTest::newRow("05 empty") << "05" << Kind::Control << 5 << "";
-    QTest::newRow("05 Polish and caret") << "05Zółw ^ koniec" << Kind::Control << 5 << "Zółw ^ koniec";
-    QTest::newRow("09 unknown digit") << "09" << Kind::Control << 9 << "";
-    QTest::newRow("0 alone") << "0" << Kind::Invalid << -1 << "";
-    QTest::newRow("0 letter") << "0x" << Kind::Invalid << -1 << "";
-    QTest::newRow("order 10") << "110" << Kind::TestOrder << 10 << "";
-    QTest::newRow("order 65") << "165" << Kind::TestOrder << 65 << "";
-    QTest::newRow("109 is 10") << "1109" << Kind::TestOrder << 10 << "";
-    QTest::newRow("one digit") << "15" << Kind::Ignored << 5 << "";
-    QTest::newRow("66") << "166" << Kind::Ignored << 66 << "";
-    QTest::newRow("09 code") << "109" << Kind::Ignored << 9 << "";
-    QTest::newRow("1 alone") << "1" << Kind::Invalid << -1 << "";
-    QTest::newRow("1 letters") << "1ab" << Kind::Invalid << -1 << "";
-    QTest::newRow("starts with 2") << "2abc" << Kind::Ignored << -1 << "";
-    QTest::newRow("starts with 9") << "9" << Kind::Ignored << -1 << "";
-    QTest::newRow("letter") << "x05" << Kind::Ignored << -1 << "";
+    const Command none = Command::Disconnect; // what a message that is no command holds
+    QTest::newRow("empty") << "" << Kind::None << none << -1 << "";
+    QTest::newRow("00") << "00" << Kind::Control << Command::Disconnect << -1 << "";
+    QTest::newRow("01") << "01" << Kind::Control << Command::StopTest << -1 << "";
+    QTest::newRow("02 with rest") << "02xyz" << Kind::Control << Command::LoginAccepted << -1 << "";
+    QTest::newRow("04") << "04" << Kind::Control << Command::NameInUse << -1 << "";
+    QTest::newRow("06 and digits") << "0612345" << Kind::Control << Command::StatusRequest << -1 << "";
+    QTest::newRow("05 Hello") << "05Hello" << Kind::Control << Command::Message << -1 << "Hello";
+    QTest::newRow("05 empty") << "05" << Kind::Control << Command::Message << -1 << "";
+    QTest::newRow("05 Polish and caret") << "05Zółw ^ koniec" << Kind::Control << Command::Message << -1 << "Zółw ^ koniec";
+    QTest::newRow("07") << "07" << Kind::Control << Command::TooManyPupils << -1 << "";
+    QTest::newRow("08") << "08" << Kind::Control << Command::RemoveConfiguration << -1 << "";
+    QTest::newRow("03 no command") << "03" << Kind::Ignored << none << -1 << "";
+    QTest::newRow("09 no command") << "09" << Kind::Ignored << none << -1 << "";
+    QTest::newRow("0 alone") << "0" << Kind::Invalid << none << -1 << "";
+    QTest::newRow("0 letter") << "0x" << Kind::Invalid << none << -1 << "";
+    QTest::newRow("order 10") << "110" << Kind::TestOrder << none << 10 << "";
+    QTest::newRow("order 65") << "165" << Kind::TestOrder << none << 65 << "";
+    QTest::newRow("109 is 10") << "1109" << Kind::TestOrder << none << 10 << "";
+    QTest::newRow("one digit") << "15" << Kind::Ignored << none << 5 << "";
+    QTest::newRow("66") << "166" << Kind::Ignored << none << 66 << "";
+    QTest::newRow("09 code") << "109" << Kind::Ignored << none << 9 << "";
+    QTest::newRow("1 alone") << "1" << Kind::Invalid << none << -1 << "";
+    QTest::newRow("1 letters") << "1ab" << Kind::Invalid << none << -1 << "";
+    QTest::newRow("starts with 2") << "2abc" << Kind::Ignored << none << -1 << "";
+    QTest::newRow("starts with 9") << "9" << Kind::Ignored << none << -1 << "";
+    QTest::newRow("letter") << "x05" << Kind::Ignored << none << -1 << "";
 }
 
 void TestProtocol::classify()
 {
     QFETCH(QString, line);
     QFETCH(Kind, kind);
-    QFETCH(int, value);
+    QFETCH(Command, command);
+    QFETCH(int, code);
     QFETCH(QString, text);
     const Protocol::ServerMessage m = Protocol::classify(line);
     QCOMPARE(m.kind, kind);
-    if (kind == Kind::Control)
-        QCOMPARE(m.command, value);
-    else
-        QCOMPARE(m.code, value);
+    QCOMPARE(m.command, command);
+    QCOMPARE(m.code, code);
     QCOMPARE(m.text, text);
 }
 
 void TestProtocol::clientLines()
 {
     QCOMPARE(Protocol::loginLine(QStringLiteral(" kot żółw ")), QStringLiteral("1 kot żółw "));
-    QCOMPARE(Protocol::resultLine(QStringLiteral("Ala"), QStringLiteral("Test: Europa - Góry"),
-                                  QStringLiteral("1 min 5 sek"), 20, 18, 2, QStringLiteral("Bardzo dobry (5)")),
+    QCOMPARE(Protocol::resultLine({QStringLiteral("Ala"), QStringLiteral("Test: Europa - Góry"),
+                                   QStringLiteral("1 min 5 sek"), 20, 18, 2, QStringLiteral("Bardzo dobry (5)")}),
              QStringLiteral("2Ala^Test: Europa - Góry^1 min 5 sek^20^18^2^Bardzo dobry (5)^"));
-    QCOMPARE(Protocol::resultLine(QStringLiteral("a^b"), {}, {}, 0, 0, 0, {}).split(QLatin1Char('^')).size(), 9);
+    QCOMPARE(Protocol::resultLine({QStringLiteral("a^b"), {}, {}, 0, 0, 0, {}}).split(QLatin1Char('^')).size(), 9);
     QCOMPARE(Protocol::statusLine(true, QStringLiteral("Test: Polska - Rzeki"), QStringLiteral("10.0.0.7")),
              QStringLiteral("3Użytkownik^Obecnie rozwiązuje: Test: Polska - Rzeki^10.0.0.7"));
     QCOMPARE(Protocol::statusLine(false, QStringLiteral("ignored"), QStringLiteral("10.0.0.7")),
@@ -131,18 +140,39 @@ void TestProtocol::framing()
     QVERIFY(!buffer.overflowed());
 }
 
+void TestProtocol::overlongLineIsAnError_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<int>("linesBefore"); // complete lines handed over before the error
+    QTest::addColumn<bool>("overflow");
+    const QByteArray limit(Protocol::MaxLineLength, 'a');
+    QTest::newRow("in the making, at the limit") << QList<QByteArray>{"05ok\r\n" + limit} << 1 << false;
+    QTest::newRow("in the making, past it") << QList<QByteArray>{"05ok\r\n" + limit, "a"} << 1 << true;
+    QTest::newRow("whole, at the limit") << QList<QByteArray>{"05ok\r\n" + limit + "\r\n06\r\n"} << 3 << false;
+    QTest::newRow("at the limit, CR and LF apart") << QList<QByteArray>{limit, "\r", "\n06\n"} << 2 << false;
+    QTest::newRow("whole, past it, in one piece") << QList<QByteArray>{"05ok\r\n" + limit + "a\r\n06\r\n"} << 1 << true;
+    QTest::newRow("whole, past it, among short lines")
+        << QList<QByteArray>{"05a\n05b\n", "05c\n" + limit + "aa\n" + "05d\n"} << 3 << true;
+    QTest::newRow("CR counts when no LF follows") << QList<QByteArray>{limit + "\r\r\n"} << 0 << true;
+}
+
 void TestProtocol::overlongLineIsAnError()
 {
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(int, linesBefore);
+    QFETCH(bool, overflow);
     Protocol::LineBuffer buffer;
-    buffer.append("05ok\r\n" + QByteArray(Protocol::MaxLineLength, 'a'));
-    QVERIFY(!buffer.overflowed()); // exactly the limit is still a line in the making
-    buffer.append("a");
-    QVERIFY(buffer.overflowed());
+    for (const QByteArray &c : chunks)
+        buffer.append(c);
+    QCOMPARE(buffer.overflowed(), overflow);
     QString line;
-    QVERIFY(buffer.takeLine(&line)); // the complete line before it is kept
-    QCOMPARE(line, QStringLiteral("05ok"));
+    int lines = 0;
+    while (buffer.takeLine(&line))
+        ++lines;
+    QCOMPARE(lines, linesBefore);
+    // The error stays: nothing after it is a line until the buffer is cleared.
     buffer.append("\n06\n");
-    QVERIFY(!buffer.takeLine(&line));
+    QCOMPARE(buffer.takeLine(&line), !overflow);
     buffer.clear();
     buffer.append("06\n");
     QVERIFY(buffer.takeLine(&line));

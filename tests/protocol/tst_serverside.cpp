@@ -10,6 +10,7 @@
 using ClientKind = Protocol::ClientMessage::Kind;
 using ServerKind = Protocol::ServerMessage::Kind;
 Q_DECLARE_METATYPE(ClientKind)
+Q_DECLARE_METATYPE(Protocol::Result)
 
 class TestServerSide : public QObject
 {
@@ -32,11 +33,11 @@ void TestServerSide::serverLinesReachTheClientAsMeant()
                 C::RemoveConfiguration}) {
         const Protocol::ServerMessage m = Protocol::classify(Protocol::controlLine(c));
         QCOMPARE(m.kind, ServerKind::Control);
-        QCOMPARE(m.command, int(c));
+        QCOMPARE(m.command, c);
     }
     QCOMPARE(Protocol::controlLine(C::LoginAccepted), QStringLiteral("02"));
     const Protocol::ServerMessage msg = Protocol::classify(Protocol::messageLine(QStringLiteral("Zbiórka ^ 10")));
-    QCOMPARE(msg.command, 5);
+    QCOMPARE(msg.command, C::Message);
     QCOMPARE(msg.text, QStringLiteral("Zbiórka ^ 10"));
     for (int code = Protocol::FirstTestCode; code <= Protocol::LastTestCode; ++code) {
         const Protocol::ServerMessage m = Protocol::classify(Protocol::testOrderLine(code));
@@ -54,11 +55,11 @@ void TestServerSide::clientLinesRoundTrip()
     QCOMPARE(m.kind, ClientKind::Login);
     QCOMPARE(m.name, name);
 
-    m = Protocol::parseClientLine(Protocol::resultLine(name, QStringLiteral("Test: Europa - Góry"),
-                                                       QStringLiteral("1 min 5 sek"), 20, 18, 2,
-                                                       QStringLiteral("Bardzo dobry (5)")));
+    const Protocol::Result result{name, QStringLiteral("Test: Europa - Góry"), QStringLiteral("1 min 5 sek"), 20, 18, 2,
+                                  QStringLiteral("Bardzo dobry (5)")};
+    m = Protocol::parseClientLine(Protocol::resultLine(result));
     QCOMPARE(m.kind, ClientKind::Result);
-    QCOMPARE(m.result, (QStringList{name, "Test: Europa - Góry", "1 min 5 sek", "20", "18", "2", "Bardzo dobry (5)"}));
+    QCOMPARE(m.result, result);
 
     m = Protocol::parseClientLine(Protocol::statusLine(true, QStringLiteral("Test: Polska - Rzeki"), "10.0.0.7"));
     QCOMPARE(m.kind, ClientKind::Status);
@@ -80,25 +81,33 @@ void TestServerSide::clientLines_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<ClientKind>("kind");
-    QTest::addColumn<QStringList>("result");
-    QTest::newRow("empty") << "" << ClientKind::None << QStringList();
-    QTest::newRow("unknown first character") << "5abc" << ClientKind::Malformed << QStringList();
-    QTest::newRow("result with six fields") << "2a^b^c^1^1^0^" << ClientKind::Malformed << QStringList();
+    QTest::addColumn<Protocol::Result>("result");
+    const Protocol::Result none;
+    QTest::newRow("empty") << "" << ClientKind::None << none;
+    QTest::newRow("unknown first character") << "5abc" << ClientKind::Malformed << none;
+    QTest::newRow("result with six fields") << "2a^b^c^1^1^0^" << ClientKind::Malformed << none;
     QTest::newRow("result of seven, no final caret") << "2a^b^c^1^1^0^Dobry (4)" << ClientKind::Result
-                                                     << QStringList{"a", "b", "c", "1", "1", "0", "Dobry (4)"};
-    QTest::newRow("empty fields") << "2^^^^^^^" << ClientKind::Result << QStringList{"", "", "", "", "", "", ""};
+                                                     << Protocol::Result{"a", "b", "c", 1, 1, 0, "Dobry (4)"};
+    QTest::newRow("caret in the name") << "2a^b^T^c^12^11^1^D^" << ClientKind::Result
+                                       << Protocol::Result{"a^b", "T", "c", 12, 11, 1, "D"};
+    QTest::newRow("empty counts") << "2^^^^^^^" << ClientKind::Malformed << none;
+    QTest::newRow("count with letters") << "2a^b^c^1x^1^0^D^" << ClientKind::Malformed << none;
+    QTest::newRow("negative count") << "2a^b^c^5^-1^6^D^" << ClientKind::Malformed << none;
+    QTest::newRow("count with a blank") << "2a^b^c^ 5^1^0^D^" << ClientKind::Malformed << none;
+    QTest::newRow("count too long") << "2a^b^c^1234567^1^0^D^" << ClientKind::Malformed << none;
+    QTest::newRow("count past int") << "2a^b^c^99999999999999999999^1^0^D^" << ClientKind::Malformed << none;
     QTest::newRow("status without address part") << "3Użytkownik^Obecnie nie rozwiązuje żadnego testu"
-                                                 << ClientKind::Malformed << QStringList();
-    QTest::newRow("status of another form") << "3Użytkownik^śpi^1.2.3.4" << ClientKind::Malformed << QStringList();
+                                                 << ClientKind::Malformed << none;
+    QTest::newRow("status of another form") << "3Użytkownik^śpi^1.2.3.4" << ClientKind::Malformed << none;
     QTest::newRow("status without the head") << "3x^Obecnie nie rozwiązuje żadnego testu^1.2.3.4"
-                                             << ClientKind::Malformed << QStringList();
+                                             << ClientKind::Malformed << none;
 }
 
 void TestServerSide::clientLines()
 {
     QFETCH(QString, line);
     QFETCH(ClientKind, kind);
-    QFETCH(QStringList, result);
+    QFETCH(Protocol::Result, result);
     const Protocol::ClientMessage m = Protocol::parseClientLine(line);
     QCOMPARE(m.kind, kind);
     QCOMPARE(m.result, result);

@@ -1,9 +1,11 @@
 // The teacher's server on 127.0.0.1, spoken to byte for byte by plain sockets: options, the
 // password file, the discovery reply and the password fetch, login verdicts, results in the
 // results file, malformed and over-long lines, the login wait, the teacher's commands and the
-// headless console.
+// headless console; hostile pupils (spoofed names, bad results, odd names, garbage, floods,
+// silence) and results kept across a failing disk and a stop.
 
 #include "core/classroomserver.h"
+#include "core/consoleinput.h"
 #include "core/headlessconsole.h"
 #include "core/passwordstore.h"
 #include "core/replyaddress.h"
@@ -89,7 +91,37 @@ struct Fixture
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     bool waitFor(std::function<bool()> condition) { return QTest::qWaitFor(condition, 5000); }
+    // A pupil logged in under the name.
+    std::unique_ptr<RawPupil> loggedIn(const QString &name)
+    {
+        auto p = pupil();
+        const QString verdict = p->login(name);
+        if (verdict != QStringLiteral("02"))
+            qWarning("login of %s: %s", qPrintable(name), qPrintable(verdict));
+        return p;
+    }
 };
+
+// A full disk for appends (the results file); files rewritten whole still go through.
+class FullDisk : public DiskWrites
+{
+public:
+    FullDisk() { m_previous = DiskWrites::install(this); }
+    ~FullDisk() override { DiskWrites::install(m_previous); }
+    qint64 write(QFileDevice &, const QByteArray &) override { return -1; }
+
+private:
+    DiskWrites *m_previous = nullptr;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray GoodTail = "^Test: A^1 min 0 sek^1^1^0^Bardzo dobry (5)^\r\n";
+const QByteArray GoodRecord = "Test: A\r\n1 min 0 sek\r\n1\r\n1\r\n0\r\nBardzo dobry (5)\r\n";
 } // namespace
 
 class TestServerCore : public QObject
@@ -105,11 +137,23 @@ private slots:
     void loginVerdicts();
     void resultsBecomeRecords();
     void malformedLinesKeepTheConnection();
-    void failedAppendIsKeptAndRetried();
+    void hostileResults_data();
+    void hostileResults();
+    void loginNames_data();
+    void loginNames();
+    void garbageBeforeLoginIsCountedAndClosed();
+    void floodDoesNotHoldUpOthers();
+    void silentPupilIsDroppedAfterTheStatusWait();
+    void failedAppendIsQueuedAndTakenUpAtStart();
+    void failedAppendIsRetried();
+    void damagedTailIsReported();
     void overlongLineDropsOnlyThatPupil();
     void silentConnectionIsClosed();
     void commandsReachTheNamedPupils();
     void headlessConsole();
+    void consoleInput_data();
+    void consoleInput();
+    void pupilsTableForgetsTheLongestGone();
 };
 
 void TestServerCore::options_data()
@@ -313,7 +357,9 @@ void TestServerCore::malformedLinesKeepTheConnection()
     QCOMPARE(f.server->results().rowCount(), 0);
     QVERIFY(f.resultsBytes().isEmpty());
     const QString log = f.log.join(QLatin1Char('\n'));
-    QVERIFY(log.contains(QStringLiteral("przed zalogowaniem pominięty")));
+    QVERIFY(log.contains(QStringLiteral("wiersze od 127.0.0.1 przed zalogowaniem są pomijane")));
+    // A result that cannot be read is a result lost: the teacher hears of it.
+    QVERIFY(f.alerts.contains(QStringLiteral("Wynik od Ala odrzucony: wynik ma mniej niż siedem pól.")));
     QVERIFY(log.contains(QStringLiteral("nieznany pierwszy znak")));
     QVERIFY(log.contains(QStringLiteral("mniej niż siedem pól")));
     QVERIFY2(log.contains(QStringLiteral("nie jest tekst w kodowaniu cp1250")), qPrintable(log));
@@ -325,29 +371,295 @@ void TestServerCore::malformedLinesKeepTheConnection()
     // The status answer "not solving" clears it.
     ala->sendLine(QStringLiteral("3Użytkownik^Obecnie nie rozwiązuje żadnego testu^127.0.0.1"));
     QVERIFY(f.waitFor([&] { return !f.server->pupils().pupil(0).solving; }));
+
+    // A stream of reports or of bad lines reaches the teacher only a few times.
+    for (int i = 0; i < 50; ++i) {
+        ala->sendLine(QStringLiteral("9UzytkownikAla Test: Europa - Góry brakuje pliku konfiguracyjnego"));
+        ala->sendLine(QStringLiteral("2Ala^Test: A^1 min 0 sek^1^1^0^Zły^"));
+    }
+    ala->sendLine(QStringLiteral("3Użytkownik^Obecnie rozwiązuje: Test: B^127.0.0.1"));
+    QVERIFY(f.waitFor([&] { return f.server->pupils().pupil(0).solving; }));
+    QCOMPARE(f.alerts.filter(QStringLiteral("nie może rozpocząć")).size(), ClassroomServer::ProblemsShown);
+    QVERIFY(f.alerts.filter(QStringLiteral("odrzucony")).size() <= ClassroomServer::ProblemsShown);
+    ala->socket.abort();
+    QVERIFY(f.waitFor([&] { return !f.log.filter(QStringLiteral("zgłoszeń braku pliku testu w tym połączeniu: 51")).isEmpty(); }));
+    QVERIFY(!f.log.filter(QStringLiteral("błędnych wierszy w tym połączeniu")).isEmpty());
 }
 
-void TestServerCore::failedAppendIsKeptAndRetried()
+void TestServerCore::hostileResults_data()
 {
-    Fixture f([](ServerOptions &o) { o.resultsPath = o.resultsPath.replace(QStringLiteral("Wyniki.ovw"), QStringLiteral("brak/Wyniki.ovw")); });
+    QTest::addColumn<QByteArray>("line");   // from the pupil logged in as "Ola"
+    QTest::addColumn<QByteArray>("stored"); // what the results file then holds
+    QTest::addColumn<QString>("alert");     // the start of the teacher's alert; empty: none
+    QTest::addColumn<bool>("open");         // the connection stays open
+    const QByteArray none;
+    QTest::newRow("honest") << "2Ola" + GoodTail << "Ola\r\n" + GoodRecord << "" << true;
+    QTest::newRow("another pupil's name") << "2Ewa" + GoodTail << "Ola\r\n" + GoodRecord
+                                          << "Wynik od Ola podpisany nazwą „Ewa”" << true;
+    QTest::newRow("caret names another pupil") << "2Ola^Ewa" + GoodTail << "Ola\r\n" + GoodRecord
+                                               << "Wynik od Ola podpisany nazwą „Ola^Ewa”" << true;
+    QTest::newRow("counts not numbers") << QByteArray("2Ola^Test: A^1 min 0 sek^x^1^0^Bardzo dobry (5)^\r\n") << none
+                                        << "Wynik od Ola odrzucony: liczby zadań" << true;
+    QTest::newRow("more good than tasks") << QByteArray("2Ola^Test: A^1 min 0 sek^1^5^0^Bardzo dobry (5)^\r\n") << none
+                                          << "Wynik od Ola odrzucony: więcej dobrych" << true;
+    QTest::newRow("no tasks") << QByteArray("2Ola^Test: A^1 min 0 sek^0^0^0^Bardzo dobry (5)^\r\n") << none
+                              << "Wynik od Ola odrzucony: liczba zadań spoza zakresu" << true;
+    QTest::newRow("tasks past any test") << QByteArray("2Ola^Test: A^1 min 0 sek^1000^1^0^Bardzo dobry (5)^\r\n") << none
+                                         << "Wynik od Ola odrzucony: liczba zadań spoza zakresu" << true;
+    QTest::newRow("unknown grade") << QByteArray("2Ola^Test: A^1 min 0 sek^1^1^0^Genialny (7)^\r\n") << none
+                                   << "Wynik od Ola odrzucony: nieznana ocena" << true;
+    QTest::newRow("title of no test") << QByteArray("2Ola^Ala ma kota^1 min 0 sek^1^1^0^Bardzo dobry (5)^\r\n") << none
+                                      << "Wynik od Ola odrzucony: tytuł testu" << true;
+    QTest::newRow("time of another form") << QByteArray("2Ola^Test: A^1 min 60 sek^1^1^0^Bardzo dobry (5)^\r\n") << none
+                                          << "Wynik od Ola odrzucony: czas" << true;
+    QTest::newRow("NUL inside") << QByteArray("2Ola^Test: A") + '\0' + "B^1 min 0 sek^1^1^0^Bardzo dobry (5)^\r\n" << none
+                                << "Wynik od Ola odrzucony: wiersz zawiera znaki sterujące" << true;
+    QTest::newRow("CR inside") << QByteArray("2Ola^Test: A\rB^1 min 0 sek^1^1^0^Bardzo dobry (5)^\r\n") << none
+                               << "Wynik od Ola odrzucony: wiersz zawiera znaki sterujące" << true;
+    QTest::newRow("byte cp1250 lacks") << QByteArray("2Ola^Test: \x98^1 min 0 sek^1^1^0^Bardzo dobry (5)^\r\n") << none
+                                       << "Wynik od Ola odrzucony: wiersz zawiera znaki sterujące" << true;
+    QTest::newRow("whole line past the limit") << "2Ola^Test: " + QByteArray(Protocol::MaxLineLength, 'A') + GoodTail.mid(8)
+                                               << none << "" << false;
+    QTest::newRow("64 KB line in one piece") << "2Ola^Test: " + QByteArray(65536, 'A') + GoodTail.mid(8) << none << ""
+                                             << false;
+}
+
+void TestServerCore::hostileResults()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, alert);
+    QFETCH(bool, open);
+    Fixture f;
+    auto ola = f.loggedIn(QStringLiteral("Ola"));
+    ola->send(line);
+    if (!open) {
+        QVERIFY(ola->waitForClose());
+    } else {
+        // A status answer after it shows the line handled, and the connection still open.
+        ola->sendLine(QStringLiteral("3Użytkownik^Obecnie nie rozwiązuje żadnego testu^127.0.0.1"));
+        QVERIFY(f.waitFor([&] { return !f.log.filter(QStringLiteral("stan: Ola")).isEmpty(); }));
+        QCOMPARE(ola->socket.state(), QAbstractSocket::ConnectedState);
+    }
+    QCOMPARE(f.resultsBytes(), stored);
+    QCOMPARE(f.server->results().rowCount(), stored.isEmpty() ? 0 : 1);
+    if (alert.isEmpty()) {
+        QCOMPARE(f.alerts, QStringList());
+    } else {
+        QCOMPARE(f.alerts.size(), 1);
+        QVERIFY2(f.alerts.first().startsWith(alert), qPrintable(f.alerts.first()));
+    }
+}
+
+void TestServerCore::loginNames_data()
+{
+    QTest::addColumn<QByteArray>("login"); // the bytes after "1"
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("name"); // as the teacher sees it and results are stored
+    QTest::newRow("empty") << QByteArray() << "04" << "";
+    QTest::newRow("blanks") << QByteArray("   ") << "04" << "";
+    QTest::newRow("only a tab") << QByteArray("\t") << "04" << "";
+    QTest::newRow("only control characters") << QByteArray("\x01\x0b\x0c", 3) << "04" << "";
+    QTest::newRow("control characters inside") << QByteArray("Ala") + '\0' + "\x0b\x0c\x1b Kot\t" << "02" << "Ala Kot";
+    QTest::newRow("byte cp1250 lacks") << QByteArray("Ala\x98") << "04" << "";
+    QTest::newRow("placeholders") << QByteArray("%1%2") << "02" << "%1%2";
+    QTest::newRow("Polish letters") << QByteArray("\xAF" "aneta \xA3uk") << "02" << "Żaneta Łuk";
+}
+
+void TestServerCore::loginNames()
+{
+    QFETCH(QByteArray, login);
+    QFETCH(QString, verdict);
+    QFETCH(QString, name);
+    Fixture f;
+    auto p = f.pupil();
+    QVERIFY(p->connected());
+    p->send("1" + login + "\r\n");
+    QVERIFY(p->waitForLines(1));
+    QCOMPARE(p->lines().first(), verdict);
+    if (verdict != QStringLiteral("02"))
+        return;
+    QCOMPARE(f.server->presentNames(), QStringList{name});
+    // The name goes whole into the teacher's alerts, and into the results file.
+    p->sendLine(QStringLiteral("9Uzytkownik%1 Test: A brakuje pliku konfiguracyjnego").arg(name));
+    p->send("2" + TextFile::encode(name) + GoodTail);
+    QVERIFY(f.waitFor([&] { return f.server->results().rowCount() == 1; }));
+    QCOMPARE(f.alerts, QStringList{name + QStringLiteral(" nie może rozpocząć testu „Test: A”: na komputerze ucznia "
+                                                         "brakuje pliku tego testu.")});
+    QCOMPARE(f.resultsBytes(), TextFile::encode(name) + "\r\n" + GoodRecord);
+}
+
+void TestServerCore::garbageBeforeLoginIsCountedAndClosed()
+{
+    Fixture f;
+    auto noisy = f.pupil();
+    QVERIFY(noisy->connected());
+    QByteArray garbage;
+    for (int i = 0; i < 10000; ++i)
+        garbage += "2Ola" + GoodTail + "xyz\x98\r\n\r\n";
+    noisy->send(garbage);
+    auto ala = f.loggedIn(QStringLiteral("Ala"));
+    QVERIFY(noisy->waitForClose());
+    QVERIFY(noisy->received.isEmpty());
+    QCOMPARE(ala->socket.state(), QAbstractSocket::ConnectedState);
+    // Told once and closed: two lines of the log, no result, nothing for the teacher.
+    QCOMPARE(f.log.filter(QStringLiteral("przed zalogowaniem")).size(), 1);
+    QCOMPARE(f.log.filter(QStringLiteral("wierszy bez zalogowania, połączenie zamknięte")).size(), 1);
+    QCOMPARE(f.server->results().rowCount(), 0);
+    QVERIFY(f.alerts.isEmpty());
+
+    // A connection that keeps trying names that are taken is answered each time, then closed.
+    auto guesser = f.pupil();
+    QVERIFY(guesser->connected());
+    for (int i = 0; i < ClassroomServer::LinesBeforeLogin + 5; ++i)
+        guesser->sendLine(QStringLiteral("1Ala"));
+    QVERIFY(guesser->waitForClose());
+    const QStringList answers = guesser->lines();
+    QVERIFY2(!answers.isEmpty() && answers.size() <= ClassroomServer::LinesBeforeLogin
+                 && answers.count(QStringLiteral("04")) == answers.size(),
+             qPrintable(answers.join(QLatin1Char(' '))));
+    QCOMPARE(f.log.filter(QStringLiteral("odmowa logowania")).size(), 1);
+}
+
+void TestServerCore::floodDoesNotHoldUpOthers()
+{
+    Fixture f;
+    auto flood = f.loggedIn(QStringLiteral("Ola"));
+    int handled = 0;
+    QObject::connect(f.server.get(), &ClassroomServer::logged, [&](const QString &e) {
+        handled += e.startsWith(QStringLiteral("stan: Ola")) ? 1 : 0;
+    });
+    constexpr int Lines = 4000;
+    QByteArray status;
+    for (int i = 0; i < Lines; ++i)
+        status += "3U\xBFytkownik^Obecnie nie rozwi\xB9zuje \xBF" "adnego testu^127.0.0.1\r\n";
+    flood->send(status);
+    QVERIFY(f.waitFor([&] { return handled > 0; }));
+    // A pupil logging in meanwhile is answered long before the flood is through.
     auto ala = f.pupil();
     QCOMPARE(ala->login(QStringLiteral("Ala")), QStringLiteral("02"));
-    ala->sendLine(QStringLiteral("2Ala^Test: A^1 min 0 sek^1^1^0^Bardzo dobry (5)^"));
-    ala->sendLine(QStringLiteral("2Ala^Test: B^2 min 0 sek^1^0^1^Niedostateczny (2)^"));
-    QVERIFY(f.waitFor([&] { return f.server->pendingResults() == 2; }));
-    QVERIFY(f.alerts.last().startsWith(QStringLiteral("Nie można zapisać wyniku ucznia Ala")));
-    QVERIFY(f.server->results().data(f.server->results().index(1, ResultsModel::Arrived)).toString().contains(QStringLiteral("niezapisany")));
+    QVERIFY2(handled < Lines, qPrintable(QString::number(handled)));
+    QVERIFY(QTest::qWaitFor([&] { return handled == Lines; }, 30000));
+    QCOMPARE(flood->socket.state(), QAbstractSocket::ConnectedState);
+}
 
-    f.server->retryTick(); // still no folder: still waiting
-    QCOMPARE(f.server->pendingResults(), 2);
-    QVERIFY(QDir().mkpath(QFileInfo(f.options.resultsPath).absolutePath()));
-    f.server->retryTick();
+void TestServerCore::silentPupilIsDroppedAfterTheStatusWait()
+{
+    Fixture f([](ServerOptions &o) {
+        o.statusAnswerMs = 300;
+        o.maxPupils = 2;
+    });
+    auto silent = f.loggedIn(QStringLiteral("Cichy"));
+    auto ala = f.loggedIn(QStringLiteral("Ala"));
+    // Ala answers each request; the other one never does.
+    QObject::connect(&ala->socket, &QTcpSocket::readyRead, [&] {
+        if (ala->received.endsWith("06\r\n"))
+            ala->sendLine(QStringLiteral("3Użytkownik^Obecnie nie rozwiązuje żadnego testu^127.0.0.1"));
+    });
+    QCOMPARE(f.server->requestStatus(), 2);
+    QTest::qWait(150);
+    QCOMPARE(f.server->requestStatus(), 2); // a second request does not restart the wait
+    QVERIFY(silent->waitForClose());
+    QCOMPARE(f.server->presentNames(), QStringList{"Ala"});
+    QCOMPARE(f.alerts, QStringList{"Cichy nie odpowiada na pytanie o stan od 1 s: połączenie zamknięte, miejsce zwolnione."});
+    // The place is free for another pupil; the one who answered stays.
+    QCOMPARE(f.pupil()->login(QStringLiteral("Ela")), QStringLiteral("02"));
+    QTest::qWait(400);
+    QCOMPARE(ala->socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestServerCore::failedAppendIsQueuedAndTakenUpAtStart()
+{
+    auto fixture = std::make_unique<Fixture>();
+    Fixture &f = *fixture;
+    const ServerOptions options = f.options;
+    const QString queue = f.options.resultsPath + QStringLiteral(".kolejka");
+    QStringList out;
+    HeadlessConsole console(*f.server, [&out](const QString &line) { out << line.mid(13); });
+    QSignalSpy quit(&console, &HeadlessConsole::quitRequested);
+    {
+        FullDisk full;
+        auto ala = f.loggedIn(QStringLiteral("Ala"));
+        ala->sendLine(QStringLiteral("2Ala^Test: A^1 min 0 sek^1^1^0^Bardzo dobry (5)^"));
+        ala->sendLine(QStringLiteral("2Ala^Test: B^2 min 0 sek^1^0^1^Niedostateczny (2)^"));
+        QVERIFY(f.waitFor([&] { return f.server->pendingResults() == 2; }));
+        // At once in the queue file, as the results file would hold them.
+        QCOMPARE(fileBytes(queue), "Ala\r\n" + GoodRecord + "Ala\r\nTest: B\r\n2 min 0 sek\r\n1\r\n0\r\n1\r\nNiedostateczny (2)\r\n");
+        QVERIFY(f.server->pendingQueued());
+        QCOMPARE(f.alerts.size(), 1); // told once, not for each result
+        QVERIFY(f.alerts.first().startsWith(QStringLiteral("Nie można zapisać wyniku ucznia Ala")));
+        QVERIFY(f.alerts.first().contains(QDir::toNativeSeparators(queue)));
+        QVERIFY(f.server->results().data(f.server->results().index(1, ResultsModel::Arrived)).toString().contains(QStringLiteral("niezapisany")));
+        f.server->retryTick(); // still full: still waiting
+        QCOMPARE(f.server->pendingResults(), 2);
+
+        // quit asks first, and holds only for the very next command.
+        console.handleCommand(QStringLiteral("quit"));
+        QCOMPARE(quit.count(), 0);
+        QVERIFY(out.last().startsWith(QStringLiteral("UWAGA: wyniki czekające na zapis w pliku wyników: 2; są w pliku")));
+        console.handleCommand(QStringLiteral("list"));
+        console.handleCommand(QStringLiteral("quit"));
+        QCOMPARE(quit.count(), 0);
+        console.handleCommand(QStringLiteral("quit"));
+        QCOMPARE(quit.count(), 1);
+
+        // The server stops with the disk still full (under kill -9 too, the queue file holds them).
+        fixture->dir.setAutoRemove(false);
+        fixture.reset();
+    }
+    const QString results = options.resultsPath;
+    QVERIFY(fileBytes(results).isEmpty());
+    QVERIFY(QFile::exists(queue));
+
+    ClassroomServer again(options);
+    QStringList alerts;
+    QObject::connect(&again, &ClassroomServer::alert, [&](const QString &a) { alerts << a; });
+    QString error;
+    QVERIFY(again.start(&error));
+    QCOMPARE(again.pendingResults(), 0);
+    QCOMPARE(again.results().rowCount(), 2);
+    QCOMPARE(fileBytes(options.resultsPath),
+             "Ala\r\n" + GoodRecord + "Ala\r\nTest: B\r\n2 min 0 sek\r\n1\r\n0\r\n1\r\nNiedostateczny (2)\r\n");
+    QVERIFY(!QFile::exists(queue));
+    QVERIFY(alerts.last().contains(QStringLiteral("poprzedniej pracy serwera (2) zapisano")));
+    again.stop();
+    QDir(QFileInfo(options.resultsPath).absolutePath()).removeRecursively();
+}
+
+void TestServerCore::failedAppendIsRetried()
+{
+    Fixture f;
+    const QString queue = f.options.resultsPath + QStringLiteral(".kolejka");
+    auto ala = f.loggedIn(QStringLiteral("Ala"));
+    {
+        FullDisk full;
+        ala->send("2Ala" + GoodTail);
+        QVERIFY(f.waitFor([&] { return f.server->pendingResults() == 1; }));
+        QVERIFY(QFile::exists(queue));
+    }
+    f.server->retryTick(); // the disk has room again
     QCOMPARE(f.server->pendingResults(), 0);
-    QList<ResultRecord> records;
-    QVERIFY(ResultsFile::read(f.options.resultsPath, &records));
-    QCOMPARE(records.size(), 2);
-    QCOMPARE(records.at(0).title, QStringLiteral("Test: A")); // in the order they came
-    QCOMPARE(records.at(1).title, QStringLiteral("Test: B"));
+    QCOMPARE(f.resultsBytes(), "Ala\r\n" + GoodRecord);
+    QVERIFY(!QFile::exists(queue));
+    QVERIFY(f.alerts.last().startsWith(QStringLiteral("Zaległe wyniki (1) zapisano")));
+    QVERIFY(!f.server->results().data(f.server->results().index(0, ResultsModel::Arrived)).toString().contains(QStringLiteral("niezapisany")));
+}
+
+void TestServerCore::damagedTailIsReported()
+{
+    Fixture f;
+    {
+        QFile file(f.options.resultsPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Ola\r\n" + GoodRecord + "Ola\r\nTest: A\r\n1 mi");
+    }
+    auto ola = f.loggedIn(QStringLiteral("Ola"));
+    ola->send("2Ola" + GoodTail);
+    QVERIFY(f.waitFor([&] { return f.server->pendingResults() == 0 && f.server->results().rowCount() == 1; }));
+    QCOMPARE(f.resultsBytes(), "Ola\r\n" + GoodRecord + "Ola\r\n" + GoodRecord);
+    QCOMPARE(f.alerts.size(), 1);
+    QVERIFY2(f.alerts.first().startsWith(QStringLiteral("Koniec pliku wyników")), qPrintable(f.alerts.first()));
+    QVERIFY(f.alerts.first().contains(QStringLiteral("(wierszy: 3)")));
 }
 
 void TestServerCore::overlongLineDropsOnlyThatPupil()
@@ -457,6 +769,66 @@ void TestServerCore::headlessConsole()
                           "zalogowanych: 1, połączeń: 2, wyników w tej lekcji: 0, czeka na zapis: 0"}));
     console.handleCommand(QStringLiteral("quit"));
     QCOMPARE(quit.count(), 1);
+}
+
+void TestServerCore::consoleInput_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("skipped");
+    const QByteArray limit(ConsoleInput::MaxLength, 'a');
+    QTest::newRow("LF and CR LF") << QList<QByteArray>{"list\nstatus\r\n"} << QStringList{"list", "status"} << 0;
+    QTest::newRow("split") << QList<QByteArray>{"li", "st\r", "\nmsg * Dzie\xC5\x84 dobry\n"}
+                           << QStringList{"list", "msg * Dzień dobry"} << 0;
+    QTest::newRow("at the limit") << QList<QByteArray>{limit + "\r\n"} << QStringList{QString(limit)} << 0;
+    QTest::newRow("past the limit, whole") << QList<QByteArray>{"list\n" + limit + "a\nstatus\n"}
+                                           << QStringList{"list", "status"} << 1;
+    QTest::newRow("past the limit, growing") << QList<QByteArray>{limit, limit, limit, "\nlist"}
+                                             << QStringList{"list"} << 1;
+}
+
+void TestServerCore::consoleInput()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QStringList, lines);
+    QFETCH(int, skipped);
+    ConsoleInput input;
+    QStringList got;
+    int dropped = 0;
+    for (const QByteArray &c : chunks)
+        got += input.feed(c, &dropped);
+    got += input.finish();
+    QCOMPARE(got, lines);
+    QCOMPARE(dropped, skipped);
+}
+
+void TestServerCore::pupilsTableForgetsTheLongestGone()
+{
+    PupilsModel m;
+    m.setGoneLimit(2);
+    const QDateTime at = QDateTime::currentDateTime();
+    const auto arrive = [&](const QString &name) { m.arrived(PupilsModel::key(name), name, QStringLiteral("10.0.0.1"), at); };
+    const auto leave = [&](const QString &name) { m.left(PupilsModel::key(name), at); };
+    const auto names = [&] {
+        QStringList out;
+        for (const PupilsModel::Pupil &p : m.pupils())
+            out << p.name + (p.present ? QString() : QStringLiteral("-"));
+        return out;
+    };
+    for (const char *n : {"Ala", "Ola", "Ela", "Iza"})
+        arrive(QString::fromLatin1(n));
+    leave(QStringLiteral("Ola"));
+    leave(QStringLiteral("Ala"));
+    arrive(QStringLiteral("OLA")); // back: its row again, no longer gone
+    leave(QStringLiteral("Ela"));
+    leave(QStringLiteral("Iza")); // three gone: Ala, gone longest, is forgotten
+    QCOMPARE(names(), (QStringList{"OLA", "Ela-", "Iza-"}));
+    QCOMPARE(m.presentCount(), 1);
+    // Every name is still found through the hash after the rows moved.
+    QCOMPARE(m.rowOf(QStringLiteral(" iza ")), 2);
+    QCOMPARE(m.rowOf(QStringLiteral("Ala")), -1);
+    m.setResult(PupilsModel::key(QStringLiteral("Ela")), QStringLiteral("Test: A"), QStringLiteral("Dobry (4)"), QStringLiteral("5/6"));
+    QCOMPARE(m.pupil(1).lastGrade, QStringLiteral("Dobry (4)"));
 }
 
 QTEST_GUILESS_MAIN(TestServerCore)

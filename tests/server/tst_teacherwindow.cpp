@@ -32,6 +32,18 @@ struct Pupil
     bool waitFor(const QByteArray &text) { return QTest::qWaitFor([&] { return received.contains(text); }, 5000); }
 };
 
+// A full disk for appends to the results file; the queue file is rewritten whole and still goes.
+class FullDisk : public DiskWrites
+{
+public:
+    FullDisk() { m_previous = DiskWrites::install(this); }
+    ~FullDisk() override { DiskWrites::install(m_previous); }
+    qint64 write(QFileDevice &, const QByteArray &) override { return -1; }
+
+private:
+    DiskWrites *m_previous = nullptr;
+};
+
 ServerOptions loopbackOptions(const QTemporaryDir &dir)
 {
     ServerOptions o;
@@ -50,6 +62,7 @@ class TestTeacherWindow : public QObject
 private slots:
     void commandsForSelectedOrAll();
     void resultsAndAlertsArrive();
+    void closingAsksWhileResultsWait();
     void passwordTypedTwice();
     void orderListHoldsEveryCode();
 };
@@ -115,6 +128,33 @@ void TestTeacherWindow::resultsAndAlertsArrive()
     QTRY_VERIFY(w.alertsList->count() >= 1);
     QVERIFY(w.alertsList->item(w.alertsList->count() - 1)->text().contains(QStringLiteral("Test: Europa - Góry")));
     QVERIFY(w.summaryLabel->text().startsWith(QStringLiteral("Zalogowanych uczniów: 1 z 40")));
+}
+
+void TestTeacherWindow::closingAsksWhileResultsWait()
+{
+    TestEnvironment env;
+    QTemporaryDir dir;
+    FullDisk full;
+    TeacherWindow w(loopbackOptions(dir));
+    QString error;
+    QVERIFY(w.server().start(&error));
+    w.show();
+    QVERIFY(w.close()); // nothing waits: closes without a question
+    QVERIFY(env.dialogs.calls.isEmpty());
+    w.show();
+
+    Pupil ala(w.server().serverPort(), QStringLiteral("Ala"));
+    QVERIFY(ala.waitFor("02\r\n"));
+    ala.socket.write("2Ala^Test: Polska - Rzeki^1 min 2 sek^8^8^0^Bardzo dobry (5)^\r\n");
+    QTRY_COMPARE(w.server().pendingResults(), 1);
+    QVERIFY(w.summaryLabel->text().contains(QStringLiteral("czeka na zapis: 1")));
+    env.dialogs.answers = {Dialogs::Answer::No};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(env.dialogs.last().text.startsWith(QStringLiteral("Wyniki czekające na zapis w pliku wyników: 1.")));
+    QVERIFY(env.dialogs.last().text.contains(QStringLiteral("Wyniki.ovw.kolejka")));
+    env.dialogs.answers = {Dialogs::Answer::Yes};
+    QVERIFY(w.close());
 }
 
 void TestTeacherWindow::passwordTypedTwice()

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Session::DisconnectReason)
+
 namespace {
 
 struct RecordingHost : LaunchHost
@@ -150,22 +152,23 @@ void TestTestLauncher::missingFileFailurePaths_data()
     QTest::addColumn<QString>("message"); // empty: no box
     QTest::addColumn<bool>("reported");
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<int>("reason");
+    QTest::addColumn<Session::DisconnectReason>("reason");
+    using Reason = Session::DisconnectReason;
 
     const QString conf = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku konfiguracyjnego";
     const QString desc = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia opisu";
     const QString pic = "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu";
     const QStringList idle = {"begin", "abandon, idle"};
     const QStringList waits = {"begin", "abandon", "poll"};
-    QTest::newRow("P picture") << "E_morza" << 2 << false << pic << false << idle << 11;
-    QTest::newRow("P client config") << "E_morza" << 0 << true << conf << false << idle << 11;
-    QTest::newRow("R description") << "miasta_polski" << 1 << false << desc << false << idle << 8;
-    QTest::newRow("C local config") << "polwyspy_europy" << 0 << false << conf << false << idle << 11;
-    QTest::newRow("C client config") << "polwyspy_europy" << 0 << true << conf << true << waits << 11;
-    QTest::newRow("C client description") << "polwyspy_europy" << 1 << true << desc << false << idle << 11;
-    QTest::newRow("S local") << "GryEuropy1" << 0 << false << conf << false << idle << 11;
-    QTest::newRow("S client config") << "GryEuropy1" << 0 << true << QString() << true << waits << 8;
-    QTest::newRow("S client picture") << "GryEuropy1" << 2 << true << QString() << true << waits << 8;
+    QTest::newRow("P picture") << "E_morza" << 2 << false << pic << false << idle << Reason::NotConnected;
+    QTest::newRow("P client config") << "E_morza" << 0 << true << conf << false << idle << Reason::NotConnected;
+    QTest::newRow("R description") << "miasta_polski" << 1 << false << desc << false << idle << Reason::MissingFile;
+    QTest::newRow("C local config") << "polwyspy_europy" << 0 << false << conf << false << idle << Reason::NotConnected;
+    QTest::newRow("C client config") << "polwyspy_europy" << 0 << true << conf << true << waits << Reason::NotConnected;
+    QTest::newRow("C client description") << "polwyspy_europy" << 1 << true << desc << false << idle << Reason::NotConnected;
+    QTest::newRow("S local") << "GryEuropy1" << 0 << false << conf << false << idle << Reason::NotConnected;
+    QTest::newRow("S client config") << "GryEuropy1" << 0 << true << QString() << true << waits << Reason::MissingFile;
+    QTest::newRow("S client picture") << "GryEuropy1" << 2 << true << QString() << true << waits << Reason::MissingFile;
 }
 
 void TestTestLauncher::missingFileFailurePaths()
@@ -176,7 +179,7 @@ void TestTestLauncher::missingFileFailurePaths()
     QFETCH(QString, message);
     QFETCH(bool, reported);
     QFETCH(QStringList, calls);
-    QFETCH(int, reason);
+    QFETCH(Session::DisconnectReason, reason);
 
     TestEnvironment env;
     Session session;
@@ -207,7 +210,7 @@ void TestTestLauncher::missingFileFailurePaths()
         QCOMPARE(link.lines, QStringList{"9UzytkownikUczen7 " + e->titleText() + " brakuje pliku konfiguracyjnego"});
     else
         QVERIFY(link.lines.isEmpty());
-    QCOMPARE(int(session.disconnectReason()), reason);
+    QCOMPARE(session.disconnectReason(), reason);
 }
 
 void TestTestLauncher::wizardLaunchShowsItsPanelAndAlwaysFailsPlainly_data()
