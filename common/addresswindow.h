@@ -70,6 +70,7 @@ inline QDialog *show(const QString &target, QWidget *parent)
     layout->addWidget(text);
     layout->addWidget(field);
     layout->addLayout(buttons);
+    window->resize(qMax(window->sizeHint().width(), 460), window->sizeHint().height());
     window->show();
     field->selectAll();
     field->setFocus();

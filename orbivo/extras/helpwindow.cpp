@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -73,6 +74,10 @@ HelpWindow::HelpWindow(const QString &folder, QWidget *parent)
     browser->setAccessibleName(QStringLiteral("Strona pomocy"));
     browser->setOpenLinks(false);
     browser->setSearchPaths({m_folder});
+    // The pages' style sheet, which the rich text engine does not load from their links itself.
+    QFile style(QDir(m_folder).filePath(QStringLiteral("styl.css")));
+    if (style.open(QIODevice::ReadOnly))
+        browser->document()->setDefaultStyleSheet(QString::fromUtf8(style.readAll()));
 
     contentsList = new QListWidget(this);
     contentsList->setObjectName(QStringLiteral("spis"));

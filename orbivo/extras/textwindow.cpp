@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -44,8 +46,15 @@ TextWindow::TextWindow(const QString &caption, const QString &text, QWidget *par
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(textEdit, 1);
     layout->addLayout(buttons);
-    const int width = textEdit->fontMetrics().horizontalAdvance(QLatin1Char('m')) * 96;
-    resize(qMin(width, 900), 560);
+    // Wide enough for the longest line, as the file lays its text out (no wrapping).
+    textEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    int longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = qMax(longest, textEdit->fontMetrics().horizontalAdvance(line));
+    int width = longest + 60;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        width = qMin(width, screen->availableGeometry().width() * 9 / 10);
+    resize(qMax(width, 400), 560);
     textEdit->setFocus();
 }
 
