@@ -42,10 +42,9 @@ bool hasBrowser()
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (!qEnvironmentVariableIsEmpty("BROWSER"))
         return true;
-    for (const char *name : {"x-www-browser", "www-browser", "sensible-browser"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        // Debian's sensible-browser exists without any browser behind it.
-        if (!path.isEmpty() && qstrcmp(name, "sensible-browser") != 0)
+    // The alternatives a Debian system points at its browsers (none exists without one).
+    for (const char *name : {"x-www-browser", "www-browser"}) {
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
             return true;
     }
     return false;
