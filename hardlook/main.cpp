@@ -1,3 +1,4 @@
+#include "common/programstart.h"
 #include "hardlookwindow.h"
 #include "systemqueries.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ProgramStart::prepare(app);
     QIcon icon(QStringLiteral(":/hardlook/hardlook.png"));
     icon.addFile(QStringLiteral(":/hardlook/hardlook_32.png"));
     QApplication::setWindowIcon(icon);

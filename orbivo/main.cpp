@@ -1,3 +1,4 @@
+#include "common/programstart.h"
 #include "platform/system.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
@@ -10,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication qapp(argc, argv);
+    ProgramStart::prepare(qapp);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
 
     // The splash shows for a second while nothing else happens.

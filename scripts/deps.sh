@@ -2,7 +2,7 @@
 # Sourced by scripts/run and scripts/test; runs unattended.
 orbivo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
                  libqt6svg6-dev libqt6core5compat6-dev libgl-dev qt6-qpa-plugins
-                 libxrandr-dev)
+                 libxrandr-dev qt6-translations-l10n xdg-utils)
 
 ensure_packages() {
   local missing=() p
@@ -13,8 +13,10 @@ ensure_packages() {
   echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another apt (an unattended upgrade, a second terminal) may hold the lock: wait for it.
+  local wait=(-o DPkg::Lock::Timeout=600)
+  $sudo apt-get "${wait[@]}" update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
 }
 
 orbivo_build() {

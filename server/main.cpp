@@ -1,6 +1,7 @@
 // OrbivoSerwer: the teacher's server. With --headless it runs without a window, writing one line
 // per event to the standard output and reading commands from the standard input.
 
+#include "common/programstart.h"
 #include "core/classroomserver.h"
 #include "core/headlessconsole.h"
 #include "core/passwordstore.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    ProgramStart::prepare(app);
     QApplication::setApplicationName(QStringLiteral("OrbivoSerwer"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
     if (!parsed) {

@@ -3,13 +3,13 @@
 #include "cardwidgets.h"
 #include "urlopener.h"
 
+#include "common/addresswindow.h"
 #include "common/author.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
@@ -169,21 +169,15 @@ void AuthorCard::buildCard()
         QString text;
         const char *hint;
         QUrl url;
-        QString failure;
     };
     const QString email = Author::Email.toString();
     const QString secondEmail = Author::SecondEmail.toString();
     const QString webPage = Author::WebPage.toString();
     const QString mailto = QStringLiteral("mailto:");
-    const QString noMailProgram =
-        QStringLiteral("Nie udało się otworzyć programu pocztowego.\nAdres e-mail: ");
     const LinkEntry entries[] = {
-        {"Label6", email, "Kontakt z autorem", QUrl(mailto + email), noMailProgram + email},
-        {"Label7", secondEmail, "Kontakt z zespołem projektu", QUrl(mailto + secondEmail),
-         noMailProgram + secondEmail},
-        {"Label14", QStringLiteral("Odwiedź stronę WWW"), "Wejdź na stronę WWW", QUrl(webPage),
-         QStringLiteral("Nie udało się otworzyć przeglądarki internetowej.\nAdres strony: ")
-             + webPage},
+        {"Label6", email, "Kontakt z autorem", QUrl(mailto + email)},
+        {"Label7", secondEmail, "Kontakt z zespołem projektu", QUrl(mailto + secondEmail)},
+        {"Label14", QStringLiteral("Odwiedź stronę WWW"), "Wejdź na stronę WWW", QUrl(webPage)},
     };
     for (size_t i = 0; i < m_links.size(); ++i) {
         const LinkEntry &entry = entries[i];
@@ -193,7 +187,7 @@ void AuthorCard::buildCard()
         link->adjustSize();
         link->installEventFilter(this);
         connect(link, &LinkLabel::clicked, this,
-                [this, link, url = entry.url, failure = entry.failure] { follow(link, url, failure); });
+                [this, link, url = entry.url] { follow(link, url); });
         m_links[i] = link;
     }
 
@@ -243,17 +237,13 @@ void AuthorCard::highlight(const LinkLabel *link)
         each->setHighlighted(each == link);
 }
 
-void AuthorCard::follow(LinkLabel *link, const QUrl &url, const QString &failure)
+void AuthorCard::follow(LinkLabel *link, const QUrl &url)
 {
     highlight(link);
     if (UrlOpener::get().open(url))
         return;
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), failure, QMessageBox::Ok,
-                                this);
-    box->setTextFormat(Qt::PlainText);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // No program for the address: it is shown to be copied.
+    AddressWindow::show(url.toString(), this);
 }
 
 bool AuthorCard::startMove(const QMouseEvent *press)

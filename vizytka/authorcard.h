@@ -36,7 +36,7 @@ private:
     void updateShape();
     // Turns link red and the others blue; nullptr turns all of them blue.
     void highlight(const LinkLabel *link);
-    void follow(LinkLabel *link, const QUrl &url, const QString &failure);
+    void follow(LinkLabel *link, const QUrl &url);
     bool startMove(const QMouseEvent *press);
     bool handleMove(QObject *watched, QEvent *event);
 

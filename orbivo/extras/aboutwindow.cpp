@@ -1,5 +1,6 @@
 #include "aboutwindow.h"
 
+#include "addresslink.h"
 #include "common/author.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
@@ -251,10 +252,10 @@ void AboutWindow::openAuthorCard()
 
 void AboutWindow::writeEmail()
 {
-    Shell::get().open(QStringLiteral("mailto:") + Author::Email.toString());
+    AddressLink::open(QStringLiteral("mailto:") + Author::Email.toString(), this);
 }
 
 void AboutWindow::openWebPage()
 {
-    Shell::get().open(Author::WebPage.toString());
+    AddressLink::open(Author::WebPage.toString(), this);
 }

@@ -1,22 +1,27 @@
 #include "helpfile.h"
 
+#include "helppages.h"
+#include "helpwindow.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/shell.h"
 
-#include <QFileInfo>
-
 namespace HelpFile {
 
-bool open(const QString &missingText)
+bool available()
+{
+    return ProgramDir::exists(QString::fromLatin1(FileName)) || HelpPages::available(HelpPages::folder());
+}
+
+bool open(const QString &missingText, QWidget *owner)
 {
     const QString chm = QString::fromLatin1(FileName);
-    if (ProgramDir::exists(chm)) {
-        if (Shell::get().open(ProgramDir::file(chm)))
-            return true;
-        const QString html = ProgramDir::path() + QLatin1Char('/') + QString::fromLatin1(HtmlIndex);
-        if (QFileInfo(html).isFile() && Shell::get().open(html))
-            return true;
+    // The shell says false where no program takes compiled help.
+    if (ProgramDir::exists(chm) && Shell::get().open(ProgramDir::file(chm)))
+        return true;
+    if (HelpPages::available(HelpPages::folder())) {
+        HelpWindow::showHelp(owner);
+        return true;
     }
     Msg::plain(missingText);
     return false;

@@ -1,16 +1,20 @@
 #pragma once
 #include <QString>
 
-// The help of Orbivo: "Pocz.chm" in the program folder, opened with the user's help viewer.
-// Many systems have no viewer for compiled help, so when the system cannot open it, the same
-// help is opened as HTML pages ("Pomoc/index.html") in the browser.
+class QWidget;
+
+// The help of Orbivo. Where the system has a viewer for compiled help, "Pocz.chm" in the program
+// folder opens in it; otherwise, and whenever that fails, the same help is shown as HTML pages
+// ("Pomoc/") in the program's own help window.
 namespace HelpFile {
 
 inline constexpr char FileName[] = "Pocz.chm";
-inline constexpr char HtmlIndex[] = "Pomoc/index.html";
 
-// Opens the help; when "Pocz.chm" is missing, or neither form of the help could be opened, shows
-// the plain message given and returns false.
-bool open(const QString &missingText);
+// True when either form of the help is there.
+bool available();
+
+// Opens the help, the program's help window owned by `owner` (see HelpWindow::showHelp); when
+// neither form of the help is there, shows the plain message given and returns false.
+bool open(const QString &missingText, QWidget *owner = nullptr);
 
 } // namespace HelpFile

@@ -1,6 +1,7 @@
 #include "legenddialog.h"
 
 #include "helpfile.h"
+#include "platform/dialogs.h"
 #include "windowlook.h"
 
 #include <QGridLayout>
@@ -99,6 +100,11 @@ LegendDialog::LegendDialog(QWidget *parent) : QDialog(parent)
 
 void LegendDialog::openHelp()
 {
-    if (HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoin dysku")))
-        accept();
+    if (!HelpFile::available()) {
+        Msg::plain(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoin dysku"));
+        return;
+    }
+    // The legend closes first; the help belongs to the window behind it.
+    accept();
+    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoin dysku"), parentWidget());
 }

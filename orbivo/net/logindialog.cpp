@@ -1,5 +1,7 @@
 #include "logindialog.h"
 
+#include <QMetaMethod>
+
 #include "classroomclient.h"
 #include "clientconfig.h"
 
@@ -236,6 +238,10 @@ void LoginDialog::cancel()
 
 void LoginDialog::help()
 {
+    if (isSignalConnected(QMetaMethod::fromSignal(&LoginDialog::helpRequested))) {
+        emit helpRequested();
+        return;
+    }
     const QString file = QStringLiteral("Pocz.chm");
     if (!ProgramDir::exists(file)) {
         Msg::plain(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"));

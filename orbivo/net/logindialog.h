@@ -45,6 +45,10 @@ public:
     void cancel();
     void help();
 
+signals:
+    // "Pomoc": the program shows its help over this window.
+    void helpRequested();
+
 public slots:
     // No close box and no Esc: the window ends through its buttons.
     void reject() override {}

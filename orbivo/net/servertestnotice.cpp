@@ -1,5 +1,6 @@
 #include "servertestnotice.h"
 
+#include "common/programstart.h"
 #include "protocol/protocol.h"
 
 #include "quiz/catalogue.h"
@@ -44,6 +45,9 @@ ServerTestNotice::ServerTestNotice(Session &session, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_session(session)
 {
     setObjectName(QStringLiteral("Komunikat_test"));
+    // Screen readers announce the notice as an alert when it appears.
+    setWindowTitle(QStringLiteral("Test zlecony przez nauczyciela"));
+    setProperty(ProgramStart::WindowRoleProperty, int(QAccessible::AlertMessage));
     setFixedSize(536, 148);
 
     auto *panel = new QFrame(this);

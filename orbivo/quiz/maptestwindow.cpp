@@ -460,6 +460,17 @@ bool MapTestWindow::eventFilter(QObject *watched, QEvent *event)
     if (m_closed)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The window's own keys go to the window, never to a shortcut of the main window.
+        if (ownsInput(watched)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool own = (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F6) || key->key() == Qt::Key_Escape;
+            if (own && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                event->accept();
+                return true;
+            }
+        }
+        break;
     case QEvent::KeyPress:
         if (ownsInput(watched)) {
             // The pause between two series steps takes no input.

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "extras/aboutwindow.h"
+#include "extras/helpfile.h"
 #include "extras/writetoauthordialog.h"
 #include "loadingwindow.h"
 #include "mainwindow.h"
@@ -42,6 +43,9 @@ Application::Application()
     wireClassroomClient();
     QObject::connect(m_settingsDialog.get(), &SettingsDialog::clientServerSettingsRequested, m_main.get(),
                      &MainWindow::clientServerSettings);
+    QObject::connect(m_login.get(), &LoginDialog::helpRequested, m_login.get(), [login = m_login.get()] {
+        HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), login);
+    });
     connectWizard();
 }
 

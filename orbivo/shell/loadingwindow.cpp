@@ -13,6 +13,7 @@ LoadingWindow::LoadingWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("laduj"));
+    setWindowTitle(QStringLiteral("Ładowanie testu"));
     setFixedSize(469, 58);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);

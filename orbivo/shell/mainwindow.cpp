@@ -2,9 +2,11 @@
 
 #include "game/guessplacegame.h"
 #include "extras/aboutwindow.h"
+#include "extras/addresslink.h"
 #include "extras/helpfile.h"
 #include "extras/legenddialog.h"
 #include "extras/screenresolutiondialog.h"
+#include "extras/textwindow.h"
 #include "extras/writetoauthordialog.h"
 #include "common/author.h"
 #include "growin.h"
@@ -41,6 +43,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -215,6 +219,22 @@ void MainWindow::buildCommands()
     command(QStringLiteral("co_wynik_pokaz"))->setCheckable(true);
     command(QStringLiteral("druk_wyniki2"))->setEnabled(false);
     command(QStringLiteral("Zamknij_MDI2"))->setEnabled(false);
+
+    // The function keys that the captions name ("Pomoc  [F1]") run their command while the
+    // main window is active, exactly when the command is enabled. A test window takes its own
+    // keys first (it accepts them before any shortcut of the main window).
+    static const QRegularExpression namedKey(QStringLiteral("\\[(F[0-9]+)\\]$"));
+    for (QAction *a : actions()) {
+        const QRegularExpressionMatch m = namedKey.match(a->text());
+        if (!m.hasMatch())
+            continue;
+        auto *key = new QShortcut(QKeySequence(m.captured(1)), this);
+        key->setObjectName(a->objectName() + QStringLiteral("_key"));
+        key->setContext(Qt::WindowShortcut);
+        key->setEnabled(a->isEnabled());
+        connect(a, &QAction::enabledChanged, key, &QShortcut::setEnabled);
+        connect(key, &QShortcut::activated, a, &QAction::trigger);
+    }
 }
 
 void MainWindow::buildMenus()
@@ -660,17 +680,20 @@ void MainWindow::openHardlook()
 
 void MainWindow::openHelp()
 {
-    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"));
+    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), this);
 }
 
 void MainWindow::openLicence()
 {
-    openCompanion(QStringLiteral("CZYTAJTO.txt"), QStringLiteral("Brak pliku Licencji na Twoim dysku"), false);
+    // The licence is shown in a window of the program, whatever the system opens text with.
+    const QString name = QStringLiteral("CZYTAJTO.txt");
+    if (!ProgramDir::exists(name) || !TextWindow::showFile(QStringLiteral("Licencja"), ProgramDir::file(name), this))
+        Msg::plain(QStringLiteral("Brak pliku Licencji na Twoim dysku"));
 }
 
 void MainWindow::visitWebPage()
 {
-    Shell::get().open(Author::WebPage.toString());
+    AddressLink::open(Author::WebPage.toString(), this);
 }
 
 void MainWindow::screenResolution()

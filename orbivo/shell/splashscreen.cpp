@@ -10,6 +10,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Logo"));
+    setWindowTitle(QStringLiteral("Orbivo"));
     setFixedSize(536, 260);
     if (QFile::exists(QStringLiteral(":/img/logo.png")))
         m_picture.load(QStringLiteral(":/img/logo.png"));

@@ -1,6 +1,6 @@
 // The shipped help: every page of docs/help is compiled into data/Pocz.chm and copied unchanged
-// into the program folder's Pomoc/ for systems without a viewer for compiled help, and every
-// link leads to a page.
+// with the contents file into the program folder's Pomoc/ for systems without a viewer for
+// compiled help, and every link leads to a page.
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -40,7 +40,10 @@ void TestShippedHelp::everyPageIsShippedInBothForms()
     QVERIFY(files.contains("index.html"));
     const QStringList pages = QDir(sourceDir()).entryList({"*.html", "*.css"}, QDir::Files);
     QCOMPARE(QSet<QString>(files.begin(), files.end()), QSet<QString>(pages.begin(), pages.end()));
-    QCOMPARE(QDir(QStringLiteral(ORBIVO_PROGRAM_DIR "/Pomoc")).entryList(QDir::Files), pages);
+    QStringList shipped = pages;
+    shipped << "Pocz.hhc"; // the contents of the help window
+    shipped.sort(Qt::CaseInsensitive);
+    QCOMPARE(QDir(QStringLiteral(ORBIVO_PROGRAM_DIR "/Pomoc")).entryList(QDir::Files), shipped);
 
     const QByteArray chm = readAll(QStringLiteral(ORBIVO_DATA_DIR "/Pocz.chm"));
     QVERIFY(chm.startsWith("ITSF"));

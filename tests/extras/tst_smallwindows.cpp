@@ -69,7 +69,6 @@ class TestSmallWindows : public QObject
 private slots:
     void legendTexts();
     void legendHelpAndKeys();
-    void helpFallsBackToHtml();
     void letterNeedsSubjectAndBody();
     void letterGoesToTheMailProgram();
     void problemReportPrefillsAndIsForgotten();
@@ -134,24 +133,6 @@ void TestSmallWindows::legendHelpAndKeys()
     QVERIFY(env.dialogs.calls.isEmpty());
     QCOMPARE(env.shell.opened, QStringList{env.path("Pocz.chm")});
     QVERIFY(!legend.isVisible());
-}
-
-// Where the system has no viewer for compiled help, the same help opens as HTML pages.
-void TestSmallWindows::helpFallsBackToHtml()
-{
-    TestEnvironment env;
-    env.touch("Pocz.chm");
-    env.shell.unopenable = {".chm"};
-    QVERIFY(!HelpFile::open("brak"));
-    QCOMPARE(env.dialogs.texts(), QStringList{"brak"});
-
-    env.dialogs.clear();
-    env.shell.opened.clear();
-    QVERIFY(QDir(env.dir()).mkdir("Pomoc"));
-    env.touch("Pomoc/index.html");
-    QVERIFY(HelpFile::open("brak"));
-    QVERIFY(env.dialogs.calls.isEmpty());
-    QCOMPARE(env.shell.opened, (QStringList{env.path("Pocz.chm"), env.path("Pomoc/index.html")}));
 }
 
 void TestSmallWindows::letterNeedsSubjectAndBody()

@@ -1,11 +1,13 @@
 // The main window built from fixed answers, the loading window at start-up, printing through
 // the print dialog's seam and on a PDF printer, and closing.
+#include "common/programstart.h"
 #include "fakesystem.h"
 #include "hardlookwindow.h"
 #include "loadingwindow.h"
 #include "report.h"
 #include "reportprinter.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
@@ -83,6 +85,7 @@ private slots:
     void closeButtonClosesTheWindow();
     void startShowsLoadingWindowWhileCollecting();
     void failedStartFreesLoadingWindow();
+    void screenReadersFindTheWindows();
 };
 
 void TestHardlookWindow::layout()
@@ -255,6 +258,25 @@ void TestHardlookWindow::failedStartFreesLoadingWindow()
     QVERIFY(!createHardlookWindow(system));
     QVERIFY(!topLevel("Form2"));
     QVERIFY(!topLevel("Form1"));
+}
+
+// As the program starts: the loading window and the main window are windows named by their
+// titles for a screen reader.
+void TestHardlookWindow::screenReadersFindTheWindows()
+{
+    ProgramStart::exposeWindows();
+    FakeSystem system;
+    QStringList seen;
+    auto describe = [&seen](QWidget *w) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        seen << QString::number(iface->role()) + ' ' + iface->text(QAccessible::Name);
+    };
+    system.onMemoryQuery = [&] { describe(topLevel("Form2")); };
+    const std::unique_ptr<HardlookWindow> window = createHardlookWindow(system);
+    QVERIFY(window);
+    describe(window.get());
+    QCOMPARE(seen, (QStringList{QString::number(QAccessible::Window) + " Hardlook",
+                                QString::number(QAccessible::Window) + " Hardlook..."}));
 }
 
 QTEST_MAIN(TestHardlookWindow)

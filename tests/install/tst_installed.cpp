@@ -4,6 +4,7 @@
 #include "doubles.h"
 #include "testrun.h"
 
+#include "extras/helppages.h"
 #include "platform/programdir.h"
 #include "platform/textfile.h"
 #include "quiz/maptestwindow.h"
@@ -51,6 +52,11 @@ void TestInstalled::initTestCase()
     QCOMPARE(ProgramDir::path(), QDir::cleanPath(prefix + "/share/orbivo"));
     QCOMPARE(ProgramDir::writablePath(), QDir::cleanPath(home + "/.local/share/Orbivo"));
     QCOMPARE(ProgramDir::program("Hardlook"), prefix + "/bin/Hardlook");
+    // The help window's pages and the licence are installed with the program.
+    QVERIFY(HelpPages::available(HelpPages::folder()));
+    QCOMPARE(HelpPages::contents(HelpPages::folder()).size(), 12);
+    QVERIFY(ProgramDir::exists("CZYTAJTO.txt"));
+    QVERIFY(QFileInfo(prefix + "/share/doc/orbivo/CZYTAJTO.txt").isFile());
 }
 
 void TestInstalled::resultGoesToTheUsersFolder()

@@ -3,12 +3,14 @@
 
 #include "doubles.h"
 
+#include "common/programstart.h"
 #include "core/classroomserver.h"
 #include "platform/textfile.h"
 #include "window/passworddialog.h"
 #include "window/teacherwindow.h"
 #include "window/testorderdialog.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -65,6 +67,7 @@ private slots:
     void closingAsksWhileResultsWait();
     void passwordTypedTwice();
     void orderListHoldsEveryCode();
+    void screenReadersFindTheWindows();
 };
 
 void TestTeacherWindow::commandsForSelectedOrAll()
@@ -182,6 +185,25 @@ void TestTeacherWindow::orderListHoldsEveryCode()
     d.list->setCurrentRow(10);
     QCOMPARE(d.code(), 20);
     QVERIFY(d.list->item(10)->text().contains(QStringLiteral("Europa - Góry")));
+}
+
+// As the program starts: the teacher's window and its dialogs are windows named by their titles
+// for a screen reader.
+void TestTeacherWindow::screenReadersFindTheWindows()
+{
+    ProgramStart::exposeWindows();
+    QTemporaryDir dir;
+    TeacherWindow w(loopbackOptions(dir));
+    PasswordDialog password;
+    TestOrderDialog order;
+    for (QWidget *window : {static_cast<QWidget *>(&w), static_cast<QWidget *>(&password),
+                            static_cast<QWidget *>(&order)}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
+        QVERIFY(iface);
+        QVERIFY(iface->role() == QAccessible::Window || iface->role() == QAccessible::Dialog);
+        QVERIFY(!window->windowTitle().isEmpty());
+        QCOMPARE(iface->text(QAccessible::Name), window->windowTitle());
+    }
 }
 
 QTEST_MAIN(TestTeacherWindow)

@@ -49,6 +49,19 @@ QStringList enabledOf(MainWindow *f, const QStringList &names)
     return out;
 }
 
+// Records the keys a widget receives.
+class KeyRecorder : public QObject
+{
+public:
+    QList<int> keys;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent *>(event)->key();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void shipAll(const TestEnvironment &env, const TestEntry &e)
 {
     env.touch(QString::fromUtf8(e.config));
@@ -73,6 +86,7 @@ private slots:
     void deleteResults();
     void startupReadsSkinsAndDate();
     void wizardCommandGrowsTheWizardAndLocksTheTestsMenu();
+    void keysNamedInCaptions();
 };
 
 void TestMainWindow::menusAndToolbarInOrder()
@@ -269,7 +283,6 @@ void TestMainWindow::companionsAndTheirMessages_data()
     QTest::newRow("help") << "pomoc_menu" << "Pocz.chm" << "BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku" << false;
     QTest::newRow("hardlook") << "Info2" << Shell::executableName("Hardlook")
                               << "BŁĄD: Nie mogę odszukać programu Hardlook.exe na Twoin dysku" << true;
-    QTest::newRow("licence") << "Licencja1" << "CZYTAJTO.txt" << "Brak pliku Licencji na Twoim dysku" << false;
 }
 
 void TestMainWindow::companionsAndTheirMessages()
@@ -346,6 +359,78 @@ void TestMainWindow::wizardCommandGrowsTheWizardAndLocksTheTestsMenu()
     wizard()->closeWizard();
     QVERIFY(!wizard()->isVisible());
     QVERIFY(mainWindow()->command("esty1")->isEnabled());
+}
+
+// F1, F2, F6, F7, F8 and F9 run the commands whose captions name them, exactly when those are
+// enabled; a test window's own keys go to the test window.
+void TestMainWindow::keysNamedInCaptions()
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    MainWindow *main = mainWindow();
+    settings().wizardAtStart = 0;
+    const QList<QPair<Qt::Key, QString>> keys = {{Qt::Key_F1, "Pomoc3"},         {Qt::Key_F2, "Legenda1"},
+                                                 {Qt::Key_F6, "Filtrujwyniki1"}, {Qt::Key_F7, "ustawienia_pr"},
+                                                 {Qt::Key_F8, "Architektura_KS"}, {Qt::Key_F9, "usery"}};
+    // The commands are only counted here: their windows are the subject of other tests.
+    QMap<QString, int> runs;
+    for (const auto &k : keys) {
+        QAction *a = main->command(k.second);
+        QVERIFY(a->text().endsWith(QKeySequence(k.first).toString() + ']'));
+        QObject::disconnect(a, &QAction::triggered, main, nullptr);
+        connect(a, &QAction::triggered, this, [&runs, name = k.second] { ++runs[name]; });
+    }
+    main->show();
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    for (const auto &k : keys)
+        QTest::keyClick(main, k.first);
+    for (const auto &k : keys)
+        QVERIFY2(runs.value(k.second) == 1, qPrintable(k.second));
+
+    // A disabled command's key runs nothing and reaches the child window (the results viewer
+    // takes F6 so in test mode).
+    runs.clear();
+    auto *child = new QWidget;
+    child->setFocusPolicy(Qt::StrongFocus);
+    KeyRecorder recorder;
+    child->installEventFilter(&recorder);
+    session().setLock(Session::Lock::Test);
+    main->addChild(child);
+    child->setFocus();
+    QVERIFY(!main->command("Filtrujwyniki1")->isEnabled());
+    QTest::keyClick(child, Qt::Key_F6);
+    QCOMPARE(runs.value("Filtrujwyniki1"), 0);
+    QCOMPARE(recorder.keys, QList<int>{Qt::Key_F6});
+    QTest::keyClick(child, Qt::Key_F7);
+    QCOMPARE(runs.value("ustawienia_pr"), 1);
+    main->closeActiveChild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    session().setLock(Session::Lock::Idle);
+
+    // A test window takes F1 and F2 itself.
+    runs.clear();
+    const TestEntry &e = *Catalogue::byKey("miasta_polski");
+    shipAll(env, e);
+    QVERIFY(main->launcher().launchByKey(e.keyText()));
+    MapTestWindow *test = main->testWindow();
+    QVERIFY(test);
+    QObject::disconnect(test, &MapTestWindow::helpRequested, main, nullptr);
+    QObject::disconnect(test, &MapTestWindow::legendRequested, main, nullptr);
+    QSignalSpy help(test, &MapTestWindow::helpRequested);
+    QSignalSpy legend(test, &MapTestWindow::legendRequested);
+    test->activate();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && test->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_F1);
+    QTest::keyClick(focus, Qt::Key_F2);
+    QCOMPARE(help.count(), 1);
+    QCOMPARE(legend.count(), 1);
+    QVERIFY(runs.isEmpty());
+    QTest::keyClick(focus, Qt::Key_F9); // not a key of the test window
+    QCOMPARE(runs.value("usery"), 1);
+    main->closeActiveChild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestMainWindow)

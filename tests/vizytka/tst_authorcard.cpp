@@ -6,12 +6,18 @@
 #include "cardwidgets.h"
 #include "urlopener.h"
 
+#include "common/addresswindow.h"
 #include "common/author.h"
+#include "common/programstart.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QAccessible>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -61,6 +67,7 @@ private slots:
     void linkOpensItsAddress_data();
     void linkOpensItsAddress();
     void failedOpeningShowsTheAddress();
+    void screenReadersFindTheWindows();
     void moving_data();
     void moving();
     void closing_data();
@@ -79,6 +86,7 @@ private:
 
 void TestAuthorCard::init()
 {
+    ProgramStart::exposeWindows(); // as the program starts
     m_opener = RecordingOpener();
     UrlOpener::install(&m_opener);
     m_card = std::make_unique<AuthorCard>();
@@ -266,7 +274,7 @@ void TestAuthorCard::linkOpensItsAddress()
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(m_opener.opened, QStringList{address});
     QCOMPARE(redLinks(), QStringList{link});
-    QVERIFY(!m_card->findChild<QMessageBox *>());
+    QVERIFY(!m_card->findChild<QDialog *>());
     QVERIFY(m_card->isVisible());
 }
 
@@ -275,11 +283,37 @@ void TestAuthorCard::failedOpeningShowsTheAddress()
     m_opener.succeeds = false;
     QTest::mouseClick(child("Label7"), Qt::LeftButton);
     QCOMPARE(m_opener.opened.size(), 1);
-    auto *box = m_card->findChild<QMessageBox *>();
+    auto *box = m_card->findChild<QDialog *>(AddressWindow::ObjectName);
     QVERIFY(box);
     QVERIFY(box->isVisible());
-    QVERIFY(box->text().contains(Author::SecondEmail.toString()));
+    auto *address = box->findChild<QLineEdit *>("address");
+    QCOMPARE(address->text(), Author::SecondEmail.toString());
+    QVERIFY(address->isReadOnly());
+    QCOMPARE(address->selectedText(), address->text());
+    QTest::mouseClick(box->findChild<QPushButton *>("copy"), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), Author::SecondEmail.toString());
     QVERIFY(m_card->isVisible());
+    box->close();
+}
+
+// The card and the address window are windows named by their titles, as the program starts.
+void TestAuthorCard::screenReadersFindTheWindows()
+{
+    ProgramStart::exposeWindows();
+    m_opener.succeeds = false;
+    QTest::mouseClick(child("Label14"), Qt::LeftButton);
+    auto *box = m_card->findChild<QDialog *>(AddressWindow::ObjectName);
+    QVERIFY(box);
+    QCOMPARE(box->findChild<QLineEdit *>("address")->text(), Author::WebPage.toString());
+    for (QWidget *w : {static_cast<QWidget *>(m_card.get()), static_cast<QWidget *>(box)}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(iface);
+        QVERIFY2(iface->role() == QAccessible::Window || iface->role() == QAccessible::Dialog,
+                 qPrintable(w->windowTitle() + " " + QString::number(iface->role()) + " " + w->metaObject()->className()));
+        QVERIFY(!w->windowTitle().isEmpty());
+        QCOMPARE(iface->text(QAccessible::Name), w->windowTitle());
+    }
+    QCOMPARE(m_card->windowTitle(), QStringLiteral("O autorze"));
     box->close();
 }
 
