@@ -45,6 +45,39 @@ struct ChoicePage
     QList<Choice> choices;
 };
 
+// What a series started from the series page shows for its first test: the title label and
+// the status (and caption) text. Asia's names its first test in full, and the various terms
+// count eight tests, where the main menu's texts differ.
+struct SeriesTexts
+{
+    int number;
+    const char *label;
+    const char *status;
+};
+
+const SeriesTexts *seriesTexts(int number)
+{
+    static const QList<SeriesTexts> table = {
+        {1, "Test: Wszystko o Polsce [Obecny test (1) z (8): Polska - Największe miasta]",
+         "Obecny test (1) z (8): Polska - Największe miasta"},
+        {2, "Test: Wszystko o Europie [Obecny test (1) z (7): Europa - Góry]", "Obecny test (1) z (7): Europa - Góry"},
+        {3, "Test: Wszystko o Ameryce Pn i Pd [Obecny test (1) z (7): Ameryka Pn - Góry i Szczyty]",
+         "Obecny test (1) z (7): Ameryka Pn - Góry i Szczyty"},
+        {4, "Test: Wszystko o Azji i Afryce [Obecny test (1) z (6): Azja - Góry i Szczyty]",
+         "Obecny test (1) z (6): Azja - Góry i Szczyty"},
+        {5, "Test: Wszystko o Australii i Antarktydzie [Obecny test (1) z (6): Australia - Największe miasta]",
+         "Obecny test (1) z (6): Australia - Największe miasta"},
+        {6, "Test: Wszystko o Świecie [Obecny test (1) z (7): Świat - Kontynenty]",
+         "Obecny test (1) z (7): Świat - Kontynenty"},
+        {7, "Test: Wszystko o Różnych pojęciach [Obecny test (1) z (8): Różne - Wysokości gór]",
+         "Obecny test (1) z (8): Różne - Wysokości gór"},
+    };
+    for (const SeriesTexts &t : table)
+        if (t.number == number)
+            return &t;
+    return nullptr;
+}
+
 const QList<ChoicePage> &choicePages()
 {
     static const QList<ChoicePage> table = {
@@ -571,7 +604,11 @@ void TestWizard::load(Page page)
     command([&] {
         if (page == AllAbout) {
             for (const Series::Row &s : Series::rows()) {
-                if (key == QLatin1String(s.key))
+                if (key != QLatin1String(s.key))
+                    continue;
+                if (const SeriesTexts *t = seriesTexts(s.number))
+                    emit seriesRequested(s.number, QString::fromUtf8(t->label), QString::fromUtf8(t->status));
+                else
                     emit seriesRequested(s.number);
             }
         } else if (const TestEntry *entry = Catalogue::byKey(key)) {

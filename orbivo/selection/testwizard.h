@@ -65,7 +65,9 @@ signals:
     void topicRequested(const QString &key, const QString &panelText);
     // A title drawn on the draw page: a single test by its catalogue key, or a series.
     void testRequested(const QString &key);
-    void seriesRequested(int number);
+    // An all-about series; from the series page with the wizard's own title label and status
+    // texts for its first test (empty: the main menu's).
+    void seriesRequested(int number, const QString &label = QString(), const QString &status = QString());
     // The guess-the-place game.
     void gameRequested();
 

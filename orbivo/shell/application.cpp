@@ -61,7 +61,9 @@ void Application::connectWizard()
     QObject::connect(wizard, &TestWizard::testRequested, main,
                      [main](const QString &key) { main->launcher().launchByKey(key); });
     QObject::connect(wizard, &TestWizard::seriesRequested, main,
-                     [main](int number) { main->launcher().launchSeries(number); });
+                     [main](int number, const QString &label, const QString &status) {
+                         main->launcher().launchSeries(number, label, status);
+                     });
     QObject::connect(wizard, &TestWizard::gameRequested, main, &MainWindow::guessPlace);
 }
 

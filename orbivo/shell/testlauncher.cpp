@@ -94,7 +94,7 @@ bool TestLauncher::seriesFilesPresent(int number)
     return Series::missingFiles(number).isEmpty();
 }
 
-void TestLauncher::launchSeries(int number)
+void TestLauncher::launchSeries(int number, const QString &label, const QString &status)
 {
     const Series::Row *row = Series::row(number);
     if (!row)
@@ -107,8 +107,9 @@ void TestLauncher::launchSeries(int number)
     }
     m_session.startSeries(number, row->total);
     const Series::Step *first = Series::step(number, 1);
-    m_session.setTestTitle(QString::fromUtf8(first->title));
-    m_host.beginLaunch(QString::fromUtf8(first->status), QString::fromUtf8(first->caption));
+    m_session.setTestTitle(label.isEmpty() ? QString::fromUtf8(first->title) : label);
+    m_host.beginLaunch(status.isEmpty() ? QString::fromUtf8(first->status) : status,
+                       status.isEmpty() ? QString::fromUtf8(first->caption) : status);
     m_host.openTestWindow(first->test().files());
 }
 

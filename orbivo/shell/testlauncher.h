@@ -39,7 +39,9 @@ public:
     // reason, no report to the server). True when the test window opened.
     bool launchFromWizard(const TestEntry &entry, const QString &panelText);
     // All-about series 1..7; refused with a warning when a file of the series is missing.
-    void launchSeries(int number);
+    // The wizard's series page gives its own title label and status/caption texts for the
+    // first test; empty ones are the main menu's.
+    void launchSeries(int number, const QString &label = QString(), const QString &status = QString());
 
     // True when every file of the series is in the program folder.
     static bool seriesFilesPresent(int number);

@@ -6,6 +6,7 @@
 // Cyprus's, and neighbours in colours one can tell apart.
 #include "platform/programdir.h"
 #include "quiz/catalogue.h"
+#include "quiz/markerwidgets.h"
 #include "quiz/series.h"
 #include "quiz/testfiles.h"
 
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QRect>
 #include <QtTest>
 
@@ -106,6 +108,71 @@ QColor groundColour(const QImage &image, QPointF at, int half = 3)
     return QColor(median(r), median(g), median(b));
 }
 
+QPointF pointOf(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    return {a.at(0).toDouble(), a.at(1).toDouble()};
+}
+
+double distToSegment(QPointF a, QPointF b, QPointF p)
+{
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0;
+    return QLineF(a + t * ab, p).length();
+}
+
+// Whether two leaders cross or touch (a leader ending on another reads as crossing it);
+// leaders from one point do not.
+bool leadersCross(QPointF a1, QPointF e1, QPointF a2, QPointF e2)
+{
+    if (QLineF(a1, a2).length() < 1)
+        return false;
+    QPointF hit;
+    if (QLineF(a1, e1).intersects(QLineF(a2, e2), &hit) == QLineF::BoundedIntersection)
+        return true;
+    const double clear = 2.5; // the generator keeps 3 px; the record rounds to a tenth
+    return distToSegment(a2, e2, a1) < clear || distToSegment(a2, e2, e1) < clear ||
+           distToSegment(a1, e1, a2) < clear || distToSegment(a1, e1, e2) < clear;
+}
+
+// Length of a polyline, and the distance along it to its point nearest to p.
+double lengthOf(const QList<QPointF> &line)
+{
+    double len = 0;
+    for (int i = 0; i + 1 < line.size(); ++i)
+        len += QLineF(line[i], line[i + 1]).length();
+    return len;
+}
+
+double positionAlong(const QList<QPointF> &line, QPointF p)
+{
+    double best = 1e18, bestAt = 0, walked = 0;
+    for (int i = 0; i + 1 < line.size(); ++i) {
+        const QPointF a = line[i], ab = line[i + 1] - a;
+        const double len = std::hypot(ab.x(), ab.y());
+        const double t = len > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / (len * len), 0.0, 1.0) : 0;
+        const double d = QLineF(a + t * ab, p).length();
+        if (d < best) {
+            best = d;
+            bestAt = walked + t * len;
+        }
+        walked += len;
+    }
+    return bestAt;
+}
+
+QPointF pointAlong(const QList<QPointF> &line, double at)
+{
+    for (int i = 0; i + 1 < line.size(); ++i) {
+        const QLineF seg(line[i], line[i + 1]);
+        if (seg.length() >= at)
+            return seg.pointAt(seg.length() > 0 ? at / seg.length() : 0);
+        at -= seg.length();
+    }
+    return line.isEmpty() ? QPointF() : line.last();
+}
+
 double rgbDistance(const QColor &a, const QColor &b)
 {
     return std::hypot(std::hypot(a.red() - b.red(), a.green() - b.green()), a.blue() - b.blue());
@@ -126,6 +193,9 @@ private slots:
     void seriesTotals();
     void politicalColours_data();
     void politicalColours();
+    void mapLayouts_data();
+    void mapLayouts();
+    void namesFitTheColumn();
 };
 
 void TestShippedData::testFiles_data()
@@ -293,6 +363,97 @@ void TestShippedData::politicalColours()
         QVERIFY2(distance < 16, qPrintable(detail));
     else
         QVERIFY2(distance > 30, qPrintable(detail));
+}
+
+// Every map test's layout as the generator recorded it beside the definitions
+// (tools/mapgen/layout): the record agrees with the shipped files, no two leaders cross, a box
+// lies on land only where no free place off land was within reach, and the marker of a range
+// or region lies inside its outline, in the middle third of its centre line.
+void TestShippedData::mapLayouts_data()
+{
+    QTest::addColumn<QString>("code");
+    const QDir maps(dataDir + "/../tools/mapgen/maps");
+    const QStringList defs = maps.entryList({"*.json"}, QDir::Files, QDir::Name);
+    QVERIFY(!defs.isEmpty());
+    for (const QString &d : defs) {
+        const QString code = d.chopped(5);
+        if (!mapDefinition(code).contains("sheet")) // flags, heights, terms: no map
+            QTest::newRow(qPrintable(code)) << code;
+    }
+}
+
+void TestShippedData::mapLayouts()
+{
+    QFETCH(QString, code);
+    QFile f(dataDir + "/../tools/mapgen/layout/" + code + ".json");
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable("no layout record of " + code + ": regenerate the map"));
+    const QJsonObject record = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonArray markers = record.value("markers").toArray();
+
+    TestData data;
+    QString problem;
+    QVERIFY2(TestFiles::load(ProgramDir::resolve(dataDir, code + ".dat"), ProgramDir::resolve(dataDir, code + "_o.dat"),
+                             &data, &problem), qPrintable(problem));
+    QCOMPARE(markers.size(), data.markerCount);
+    QHash<int, QString> nameOf;
+    for (int k = 1; k <= data.markerCount; ++k) {
+        const QString &line = data.names[k];
+        nameOf.insert(line.right(2).toInt() - 10, line.left(line.size() - 2));
+    }
+    const double tolerance = record.value("landTolerance").toDouble(0.03);
+    for (int i = 0; i < markers.size(); ++i) {
+        const QJsonObject m = markers.at(i).toObject();
+        const int k = m.value("marker").toInt();
+        const QString name = m.value("name").toString();
+        QCOMPARE(pointOf(m.value("box")).toPoint(), QPoint(data.X[k], data.Y[k]));
+        QCOMPARE(nameOf.value(k), name);
+        const QPointF a = pointOf(m.value("anchor")), e = pointOf(m.value("leaderEnd"));
+        for (int j = i + 1; j < markers.size(); ++j) {
+            const QJsonObject o = markers.at(j).toObject();
+            QVERIFY2(!leadersCross(a, e, pointOf(o.value("anchor")), pointOf(o.value("leaderEnd"))),
+                     qPrintable(QString("the leaders of %1 and %2 cross").arg(name, o.value("name").toString())));
+        }
+        if (m.value("land").toDouble() > tolerance)
+            QVERIFY2(!m.value("seaInReach").toBool(),
+                     qPrintable(name + "'s box stands on land although a free place off land was within reach"));
+        if (m.contains("centreLine")) {
+            QList<QPointF> line;
+            for (const QJsonValue &p : m.value("centreLine").toArray())
+                line << pointOf(p);
+            const double length = lengthOf(line), along = positionAlong(line, a);
+            const double fromMiddle = QLineF(pointAlong(line, length / 2), a).length();
+            const QString where = QString("%1: %2 px along a centre line of %3 px, %4 px from its middle")
+                                      .arg(name).arg(along, 0, 'f', 0).arg(length, 0, 'f', 0).arg(fromMiddle, 0, 'f', 0);
+            QVERIFY2(m.value("inside").toBool(), qPrintable(name + "'s point lies outside its outline"));
+            QVERIFY2(std::abs(along - length / 2) <= length / 6 + 1, qPrintable(where));
+            QVERIFY2(fromMiddle <= length / 3 + 1, qPrintable(where));
+        }
+    }
+}
+
+// A name the pupil cannot read whole in the column of names must not ship: the name slot
+// draws a long name smaller, down to its smallest size.
+void TestShippedData::namesFitTheColumn()
+{
+    NameSlot slot(1, nullptr);
+    const QStringList descriptions = QDir(dataDir).entryList({"*_o.dat"}, QDir::Files, QDir::Name);
+    QStringList tooLong;
+    for (const QString &d : descriptions) {
+        const QString config = d.left(d.size() - 6) + ".dat";
+        TestData data;
+        QString problem;
+        QVERIFY2(TestFiles::load(ProgramDir::resolve(dataDir, config), ProgramDir::resolve(dataDir, d), &data, &problem),
+                 qPrintable(problem));
+        for (int k = 1; k <= data.markerCount; ++k) {
+            const QString name = data.names[k].chopped(2);
+            slot.showName(name);
+            const int width = QFontMetrics(slot.font()).horizontalAdvance(name);
+            if (width > slot.width() - 8)
+                tooLong << QString("%1: %2 (%3 px at %4 pt, room %5 px)")
+                               .arg(d, name).arg(width).arg(slot.font().pointSizeF()).arg(slot.width() - 8);
+        }
+    }
+    QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join(", ")));
 }
 
 QTEST_MAIN(TestShippedData)

@@ -79,6 +79,8 @@ private slots:
     void topicWithAMissingPictureStaysOnThePage();
     void topicFailureInClientModeReportsNothing();
     void seriesStartsOrIsRefused();
+    void seriesShowsTheStartersTexts_data();
+    void seriesShowsTheStartersTexts();
     void choicesLastAndActivationReturnsToTheStart();
     void ownMessageBoxIsNoReturnToTheWizard();
     void drawPageLoadsAndHides();
@@ -303,6 +305,53 @@ void TestTestWizard::seriesStartsOrIsRefused()
     QCOMPARE(mainWindow()->panelText(1), QStringLiteral("Obecny test (1) z (7): Europa - Góry"));
     QCOMPARE(mainWindow()->caption(), QStringLiteral("Obecny test (1) z (7): Europa - Góry"));
     QVERIFY(!o.w()->isVisible());
+    o.closeTest();
+}
+
+// A series started from the wizard's series page shows the wizard's texts for its first test,
+// one started from the main menu the menu's; they differ for Asia and for the various terms.
+void TestTestWizard::seriesShowsTheStartersTexts_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<QString>("wizardLabel");
+    QTest::addColumn<QString>("wizardStatus");
+    QTest::addColumn<QString>("menuStatus");
+    QTest::newRow("Asia") << "wszystko_o_azji" << 4
+                          << "Test: Wszystko o Azji i Afryce [Obecny test (1) z (6): Azja - Góry i Szczyty]"
+                          << "Obecny test (1) z (6): Azja - Góry i Szczyty"
+                          << "Obecny test (1) z (6): Azja - Góry";
+    QTest::newRow("terms") << "Wszystko_rozne" << 7
+                           << "Test: Wszystko o Różnych pojęciach [Obecny test (1) z (8): Różne - Wysokości gór]"
+                           << "Obecny test (1) z (8): Różne - Wysokości gór"
+                           << "Obecny test (1) z (5): Różne - Wysokości gór";
+}
+
+void TestTestWizard::seriesShowsTheStartersTexts()
+{
+    QFETCH(QString, button);
+    QFETCH(int, series);
+    QFETCH(QString, wizardLabel);
+    QFETCH(QString, wizardStatus);
+    QFETCH(QString, menuStatus);
+    OpenWizard o;
+    for (const QString &f : Series::requiredFiles(series))
+        o.env.touch(f);
+    o.goTo(TestWizard::AllAbout);
+    o.w()->findChild<QRadioButton *>(button)->click();
+    o.w()->loadButton(TestWizard::AllAbout)->click();
+    QVERIFY(session().series().running);
+    QCOMPARE(session().series().number, series);
+    QCOMPARE(mainWindow()->titleLabel->text(), wizardLabel);
+    QCOMPARE(mainWindow()->panelText(1), wizardStatus);
+    QCOMPARE(mainWindow()->caption(), wizardStatus);
+    o.closeTest();
+    session().stopSeries();
+
+    mainWindow()->launcher().launchSeries(series);
+    QVERIFY(session().series().running);
+    QCOMPARE(mainWindow()->panelText(1), menuStatus);
+    QCOMPARE(mainWindow()->titleLabel->text(), QString::fromUtf8(Series::step(series, 1)->title));
     o.closeTest();
 }
 

@@ -7,6 +7,7 @@
 // Output: <out>/<code>.dat, <out>/<code>_o.dat (cp1250, CR LF) and <out>/<picture>.
 // --preview also writes <preview>/<code>.png with the boxes drawn as the program shows them.
 #include "arrows.h"
+#include "centreline.h"
 #include "geo.h"
 #include "output.h"
 #include "placement.h"
@@ -31,7 +32,22 @@ struct Item {
     QPainterPath area;
     QPainterPath line;
     QString symbol;
+    bool centred = false; // a range or region: its marker must sit at its heart
+    CentreLine centre;
 };
+
+// Items whose marker names an elongated feature (a range, a region, a peninsula, an island)
+// rather than a country or a water body, whose marker is its inner point or a shore.
+bool wantsCentre(const QJsonObject &entry)
+{
+    if (!entry.contains("area") || entry.value("anchorOnEdge").toBool() || !entry.value("centreCheck").toBool(true))
+        return false;
+    const QString file = entry.value("area").toObject().value("file").toString();
+    return !file.startsWith("ne_10m_admin_") && !file.startsWith("poland_voivodeships") &&
+           !file.startsWith("ne_10m_lakes") && !file.startsWith("ne_10m_geography_marine");
+}
+
+QString pointText(QPointF p) { return QString("[%1, %2]").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1); }
 
 QPointF sideVector(const QString &side)
 {
@@ -226,6 +242,7 @@ void drawSymbol(QPainter &p, const QString &symbol, QPointF at, const QJsonObjec
 double symbolRadius(const QString &symbol) { return symbol == "none" ? 2 : 7; }
 
 
+
 bool generate(const QString &defPath, const Options &opt, QString *error)
 {
     QFile f(defPath);
@@ -302,6 +319,7 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
 
     const QJsonObject style = def.value("itemStyle").toObject();
     QVector<Item> items;
+    QStringList offCentre; // ranges and regions whose point is not at their heart
     for (const QJsonValue &iv : def.value("items").toArray()) {
         Item it;
         it.entry = iv.toObject();
@@ -361,7 +379,25 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
             *error = it.name + ": point outside the picture";
             return false;
         }
+        if (wantsCentre(it.entry)) {
+            it.centred = true;
+            it.centre = centreLineOf(it.area, size);
+            const CentreCheck check = checkCentred(it.area, it.centre, it.anchor);
+            if (!check.ok()) {
+                const LonLat mid = proj.toLonLat(it.centre.middle);
+                offCentre << QString("%1: its point is not at the heart of its outline (%2, %3 px along a "
+                                 "centre line of %4 px, %5 px from its middle %6, at lon %7 lat %8)")
+                             .arg(it.name, check.inside ? "inside" : "outside")
+                             .arg(check.along, 0, 'f', 0).arg(check.length, 0, 'f', 0)
+                             .arg(check.fromMiddle, 0, 'f', 0).arg(pointText(it.centre.middle))
+                             .arg(mid.lon, 0, 'f', 2).arg(mid.lat, 0, 'f', 2);
+            }
+        }
         items.append(it);
+    }
+    if (!offCentre.isEmpty()) {
+        *error = offCentre.join("; ");
+        return false;
     }
     const int n = items.size();
     if (n < 1 || n > 17) {
@@ -503,6 +539,22 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         pitems.append(pi);
     }
     Placer placer(size, mask, avoidWeight, asked, askedWeight);
+    // Land of every country: boxes go out to sea or to the margin where a leader reaches it.
+    // "offLand": false (the maps of Poland, land from edge to edge) leaves this out.
+    const bool offLand = def.value("offLand").toBool(true);
+    const double reach = def.value("landReach").toDouble(300);
+    if (offLand) {
+        const QPainterPath land = areaPath(ctx, def.value("land").toObject(QJsonObject{{"file", "ne_10m_land"}}), error);
+        if (!error->isEmpty())
+            return false;
+        QImage landMask(size, QImage::Format_Grayscale8);
+        landMask.fill(0);
+        QPainter lp(&landMask);
+        lp.setRenderHint(QPainter::Antialiasing, false);
+        lp.fillPath(land, Qt::white);
+        lp.end();
+        placer.setLand(landMask, def.value("landWeight").toDouble(3000), reach);
+    }
     {
         // Share of each asked area a box would hide.
         QVector<float> share(width * height, 0.0f);
@@ -529,6 +581,19 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     QVector<PlacedBox> boxes;
     if (!placer.place(pitems, &boxes, error))
         return false;
+    // Boxes left on land: none where sea or the margin was within reach; the others are told.
+    QVector<double> onLand(n, 0);
+    QVector<bool> seaInReach(n, false);
+    for (int i = 0; i < n && offLand; ++i) {
+        onLand[i] = placer.landShare(footprint(boxes[i]));
+        if (onLand[i] <= kLandTolerance)
+            continue;
+        seaInReach[i] = placer.seaWithinReach(i, pitems, boxes);
+        std::fprintf(stderr, "%s: box of %s lies %d%% on land%s\n", qPrintable(code), qPrintable(items[i].name),
+                     int(std::lround(onLand[i] * 100)),
+                     seaInReach[i] ? " although a free place off land was within reach"
+                                   : QString(": no free place off land within %1 px").arg(reach).toLocal8Bit().constData());
+    }
 
     // Marker numbers follow the boxes from top to bottom, left to right.
     QVector<int> byBox(n);
@@ -575,7 +640,42 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         markerBoxes << boxes[byBox[k - 1]].box;
     for (const Item &it : items)
         names << it.name;
-    return writeTest(def, opt, img, markerBoxes, names, markerOf, error);
+    if (!writeTest(def, opt, img, markerBoxes, names, markerOf, error))
+        return false;
+    // The layout record beside the definitions: what the data check verifies without the
+    // geodata (leaders, boxes on land, markers at the heart of ranges and regions).
+    QStringList record;
+    record << "{" << QString("  \"code\": \"%1\", \"width\": %2, \"height\": %3, \"landTolerance\": %4,")
+                        .arg(code).arg(width).arg(height).arg(kLandTolerance);
+    record << "  \"markers\": [";
+    for (int k = 1; k <= n; ++k) {
+        const int i = byBox[k - 1];
+        QString m = QString("    {\"marker\": %1, \"name\": %2, \"box\": [%3, %4], \"anchor\": %5, \"leaderEnd\": %6, "
+                            "\"land\": %7, \"seaInReach\": %8")
+                        .arg(k)
+                        .arg(QString::fromUtf8(QJsonDocument(QJsonArray{items[i].name}).toJson(QJsonDocument::Compact).mid(1).chopped(1)))
+                        .arg(boxes[i].box.left()).arg(boxes[i].box.top())
+                        .arg(pointText(items[i].anchor), pointText(boxes[i].leaderEnd))
+                        .arg(onLand[i], 0, 'f', 3).arg(seaInReach[i] ? "true" : "false");
+        if (items[i].centred) {
+            QStringList pts;
+            for (const QPointF &q : items[i].centre.line)
+                pts << pointText(q);
+            m += QString(", \"inside\": %1, \"centreLine\": [%2]")
+                     .arg(items[i].area.contains(items[i].anchor) ? "true" : "false", pts.join(", "));
+        }
+        record << m + (k < n ? "}," : "}");
+    }
+    record << "  ]" << "}";
+    const QString layoutDir = QFileInfo(defPath).absoluteDir().absoluteFilePath("../layout");
+    QDir().mkpath(layoutDir);
+    QFile rf(layoutDir + "/" + code + ".json");
+    if (!rf.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = "cannot write " + rf.fileName();
+        return false;
+    }
+    rf.write((record.join("\n") + "\n").toUtf8());
+    return true;
 }
 
 } // namespace

@@ -10,6 +10,7 @@ namespace {
 constexpr int kGap = 5;          // free pixels between two boxes
 constexpr int kEdge = 2;         // free pixels between a box and the picture edge
 constexpr double kOwnClear = 6;  // free pixels between a box and its own symbol
+constexpr double kLeaderClear = 3; // free pixels between two leaders
 
 QPointF nearestOnRect(const QRectF &r, QPointF p)
 {
@@ -28,6 +29,14 @@ bool segmentsCross(QPointF a, QPointF b, QPointF c, QPointF d)
     return QLineF(a, b).intersects(QLineF(c, d), &hit) == QLineF::BoundedIntersection;
 }
 
+double distToSegment(QPointF a, QPointF b, QPointF p)
+{
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0;
+    return QLineF(a + t * ab, p).length();
+}
+
 bool segmentHitsRect(QPointF a, QPointF b, const QRectF &r)
 {
     if (r.contains(a) || r.contains(b))
@@ -42,6 +51,32 @@ bool segmentHitsRect(QPointF a, QPointF b, const QRectF &r)
 } // namespace
 
 QRect footprint(const PlacedBox &b) { return b.box.united(b.badge); }
+
+bool leadersCross(QPointF a1, QPointF e1, QPointF a2, QPointF e2)
+{
+    if (QLineF(a1, a2).length() < 1) // two leaders from one point
+        return false;
+    QPointF hit;
+    if (QLineF(a1, e1).intersects(QLineF(a2, e2), &hit) == QLineF::BoundedIntersection)
+        return true;
+    // A leader that ends on another, or touches it, reads as crossing it.
+    return distToSegment(a2, e2, a1) < kLeaderClear || distToSegment(a2, e2, e1) < kLeaderClear ||
+           distToSegment(a1, e1, a2) < kLeaderClear || distToSegment(a1, e1, e2) < kLeaderClear;
+}
+
+void Placer::setLand(const QImage &landMask, double weight, double reach)
+{
+    landIntegral_ = integralOf(landMask, size_);
+    landWeight_ = weight;
+    reach_ = reach;
+}
+
+double Placer::landShare(const QRect &r) const
+{
+    // Share of the part inside the picture: beyond the picture's edge is no margin of the map.
+    const QRect inside = r.intersected(QRect(QPoint(0, 0), size_));
+    return inside.isEmpty() ? 0 : coverage(landIntegral_, size_, inside);
+}
 
 PlacedBox Placer::boxAt(QPoint topLeft, QPointF anchor)
 {
@@ -110,7 +145,8 @@ void Placer::addSumCost(const QVector<float> &perPixel, double weight)
 
 double Placer::maskCost(const QRect &r) const
 {
-    double c = coverage(integral_, size_, r) * avoidWeight_ + coverage(askedIntegral_, size_, r) * askedWeight_;
+    double c = coverage(integral_, size_, r) * avoidWeight_ + coverage(askedIntegral_, size_, r) * askedWeight_ +
+               (landIntegral_.isEmpty() ? 0 : landShare(r) * landWeight_);
     for (const auto &s : sums_)
         c += coverage(s.first, size_, r) * r.width() * r.height() * s.second;
     return c;
@@ -127,6 +163,15 @@ QVector<QPoint> Placer::candidates(const PlacementItem &item) const
             const double cy = item.anchor.y() + std::sin(a) * (g + item.symbolRadius + kBoxHeight / 2.0);
             out.append(QPoint(int(std::lround(cx - kBoxWidth / 2.0)), int(std::lround(cy - kBoxHeight / 2.0))));
         }
+    }
+    if (!landIntegral_.isEmpty()) {
+        // Every place within reach, so that a box finds the nearest sea or margin.
+        const QPointF a = item.anchor;
+        for (int y = int(a.y() - reach_) / 8 * 8; y <= a.y() + reach_; y += 8)
+            for (int x = int(a.x() - reach_ - kBoxWidth) / 8 * 8; x <= a.x() + reach_; x += 8)
+                if (landShare(QRect(x, y, kBoxWidth, kBoxHeight)) < 0.02 &&
+                    QLineF(a, boxAt(QPoint(x, y), a).leaderEnd).length() <= reach_)
+                    out.append(QPoint(x, y));
     }
     return out;
 }
@@ -148,6 +193,9 @@ bool Placer::legal(int index, const PlacedBox &b, const QVector<PlacementItem> &
             continue;
         if (fp.adjusted(-kGap, -kGap, kGap, kGap).intersects(footprint(placed[j])))
             return false;
+        // Two leaders never cross: a pupil follows each one to its box.
+        if (leadersCross(it.anchor, b.leaderEnd, items[j].anchor, placed[j].leaderEnd))
+            return false;
     }
     return true;
 }
@@ -159,6 +207,9 @@ double Placer::cost(int index, const PlacedBox &b, const QVector<PlacementItem> 
     const QRectF fp(footprint(b));
     const double leader = QLineF(it.anchor, b.leaderEnd).length();
     double c = leader;
+    // Off land, a leader longer than the reach is hard to follow across the map.
+    if (!landIntegral_.isEmpty() && leader > reach_)
+        c += (leader - reach_) * 12;
     if (!it.preferred.isNull()) {
         QPointF d = QRectF(b.box).center() - it.anchor;
         const double len = std::hypot(d.x(), d.y());
@@ -171,20 +222,72 @@ double Placer::cost(int index, const PlacedBox &b, const QVector<PlacementItem> 
     for (int j = 0; j < items.size(); ++j) {
         if (j == index)
             continue;
-        // Other items' points must stay visible.
+        // Other items' points must stay visible, and no leader runs over them.
         if (distToRect(fp, items[j].anchor) < items[j].symbolRadius + 4)
             c += 600;
+        if (distToSegment(it.anchor, b.leaderEnd, items[j].anchor) < items[j].symbolRadius + 3)
+            c += 700;
         if (!done[j])
             continue;
         const PlacedBox &o = placed[j];
-        if (segmentsCross(it.anchor, b.leaderEnd, items[j].anchor, o.leaderEnd))
-            c += 250;
         if (segmentHitsRect(it.anchor, b.leaderEnd, QRectF(footprint(o))))
             c += 500;
         if (segmentHitsRect(items[j].anchor, o.leaderEnd, fp))
             c += 500;
     }
     return c;
+}
+
+bool Placer::freePlace(int index, const PlacedBox &b, const QVector<PlacementItem> &items,
+                       const QVector<PlacedBox> &placed, const QVector<bool> &done) const
+{
+    const QPointF a = items[index].anchor;
+    const QRect fp = footprint(b);
+    if (QLineF(a, b.leaderEnd).length() > reach_ || landShare(fp) > 0.02 ||
+        coverage(askedIntegral_, size_, fp) > 0.02 || !legal(index, b, items, placed, done))
+        return false;
+    for (int j = 0; j < items.size(); ++j) {
+        if (j == index)
+            continue;
+        if (distToRect(QRectF(fp), items[j].anchor) < items[j].symbolRadius + 4)
+            return false;
+        if (done[j] && (segmentHitsRect(a, b.leaderEnd, QRectF(footprint(placed[j]))) ||
+                        segmentHitsRect(items[j].anchor, placed[j].leaderEnd, QRectF(fp))))
+            return false;
+    }
+    return true;
+}
+
+// The cheapest free place (off land, off what the map asks, hiding no point, crossed by no
+// leader) within reach of an item, the other boxes staying where they are.
+bool Placer::bestFreePlace(int index, const QVector<PlacementItem> &items, const QVector<PlacedBox> &placed,
+                           PlacedBox *out) const
+{
+    if (landIntegral_.isEmpty())
+        return false;
+    QVector<bool> done(items.size(), true);
+    done[index] = false;
+    const QPointF a = items[index].anchor;
+    double best = 1e18;
+    for (int y = int(a.y() - reach_) / 4 * 4; y <= a.y() + reach_; y += 4) {
+        for (int x = int(a.x() - reach_ - kBoxWidth) / 4 * 4; x <= a.x() + reach_; x += 4) {
+            const PlacedBox b = boxAt(QPoint(x, y), a);
+            if (!freePlace(index, b, items, placed, done))
+                continue;
+            const double c = cost(index, b, items, placed, done);
+            if (c < best) {
+                best = c;
+                *out = b;
+            }
+        }
+    }
+    return best < 1e18;
+}
+
+bool Placer::seaWithinReach(int index, const QVector<PlacementItem> &items, const QVector<PlacedBox> &placed) const
+{
+    PlacedBox b;
+    return bestFreePlace(index, items, placed, &b);
 }
 
 bool Placer::place(const QVector<PlacementItem> &items, QVector<PlacedBox> *out, QString *error)
@@ -260,6 +363,51 @@ bool Placer::place(const QVector<PlacementItem> &items, QVector<PlacedBox> *out,
         }
         if (!changed)
             break;
+    }
+    // Two boxes may be better off in each other's places (a leader to the far sea while
+    // another box stands on the near one).
+    for (int round = 0; round < 4; ++round) {
+        bool changed = false;
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 1; j < n; ++j) {
+                if (items[i].fixed || items[j].fixed)
+                    continue;
+                const PlacedBox oldI = placed[i], oldJ = placed[j];
+                double before = 0, after = 0;
+                done[i] = done[j] = false;
+                before = cost(i, oldI, items, placed, done) + cost(j, oldJ, items, placed, done);
+                const PlacedBox newI = boxAt(oldJ.box.topLeft(), items[i].anchor);
+                const PlacedBox newJ = boxAt(oldI.box.topLeft(), items[j].anchor);
+                bool ok = legal(i, newI, items, placed, done) && legal(j, newJ, items, placed, done);
+                if (ok) {
+                    placed[i] = newI;
+                    placed[j] = newJ;
+                    done[i] = true;
+                    ok = legal(j, newJ, items, placed, done);
+                    done[i] = false;
+                    after = cost(i, newI, items, placed, done) + cost(j, newJ, items, placed, done);
+                    if (!ok || after >= before - 0.5) {
+                        placed[i] = oldI;
+                        placed[j] = oldJ;
+                    } else {
+                        changed = true;
+                    }
+                }
+                done[i] = done[j] = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    // A box still on land goes to the cheapest free place within reach, where there is one.
+    for (int round = 0; round < 3 && !landIntegral_.isEmpty(); ++round) {
+        for (int i : order) {
+            if (items[i].fixed || landShare(footprint(placed[i])) <= kLandTolerance)
+                continue;
+            PlacedBox b;
+            if (bestFreePlace(i, items, placed, &b))
+                placed[i] = b;
+        }
     }
     *out = placed;
     return true;

@@ -9,6 +9,8 @@
 constexpr int kBoxWidth = 129;
 constexpr int kBoxHeight = 25;
 constexpr int kBadge = 20; // the number drawn beside a box
+// A box with no more than this share of land under it counts as off land (a coast's edge).
+constexpr double kLandTolerance = 0.03;
 
 struct PlacementItem {
     QPointF anchor;          // the item's point in the picture
@@ -38,6 +40,17 @@ public:
     // weight. With 1/area on each pixel of an asked area, the sum is the share of that area
     // a box hides, so that a box keeps off a small lake as firmly as off a large country.
     void addSumCost(const QVector<float> &perPixel, double weight);
+    // Land of every country on the map (not only the asked ones): a box wholly on it costs
+    // `weight`, so that a box goes out to sea or to the map's margin wherever a leader of
+    // at most `reach` pixels gets it there.
+    void setLand(const QImage &landMask, double weight, double reach);
+    // Share (0..1) of a box's footprint that lies on land.
+    double landShare(const QRect &r) const;
+    // Whether some legal place of an item's box within reach lies off land, given the other
+    // boxes as placed: a box left on land where this holds was placed badly.
+    bool seaWithinReach(int index, const QVector<PlacementItem> &items, const QVector<PlacedBox> &placed) const;
+    bool bestFreePlace(int index, const QVector<PlacementItem> &items, const QVector<PlacedBox> &placed,
+                       PlacedBox *out) const;
     // Places every box; returns false with a message if some box found no legal place.
     bool place(const QVector<PlacementItem> &items, QVector<PlacedBox> *out, QString *error);
 
@@ -49,6 +62,8 @@ private:
     bool legal(int index, const PlacedBox &b, const QVector<PlacementItem> &items,
                const QVector<PlacedBox> &placed, const QVector<bool> &done) const;
     double maskCost(const QRect &r) const;
+    bool freePlace(int index, const PlacedBox &b, const QVector<PlacementItem> &items,
+                   const QVector<PlacedBox> &placed, const QVector<bool> &done) const;
     static QVector<double> integralOf(const QImage &mask, QSize size);
     static double coverage(const QVector<double> &integral, QSize size, const QRect &r);
     QVector<QPoint> candidates(const PlacementItem &item) const;
@@ -59,6 +74,13 @@ private:
     QVector<double> askedIntegral_;
     double askedWeight_;
     QVector<QPair<QVector<double>, double>> sums_;
+    QVector<double> landIntegral_;
+    double landWeight_ = 0;
+    double reach_ = 0;
 };
+
+// Whether two leaders (from an anchor to a box edge) cross; leaders that merely touch at an
+// end do not count.
+bool leadersCross(QPointF a1, QPointF e1, QPointF a2, QPointF e2);
 
 QRect footprint(const PlacedBox &b);
