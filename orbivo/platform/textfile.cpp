@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include "programdir.h"
 #include "seam.h"
 #include "sharedfile.h"
 
@@ -163,6 +164,10 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error)
         f.cancelWriting();
         return false;
     }
+    // The program's own files (konf.dat, Net_konf.dat) in a shared classroom folder stay
+    // writable for the next account.
+    if (QFileInfo(path).absolutePath() == QFileInfo(ProgramDir::writablePath()).absoluteFilePath())
+        SharedFile::shareLikeFolder(path);
     return true;
 }
 
