@@ -9,6 +9,8 @@
 #include "platform/textfile.h"
 #include "results/resultdialog.h"
 #include "results/resultsfile.h"
+#include "results/resultstore.h"
+#include "platform/sharedfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -190,6 +193,7 @@ private slots:
     void writersAtOnceKeepEveryRecord_data();
     void writersAtOnceKeepEveryRecord();
     void recordsArrivingTogetherShareOneWrite();
+    void readersWaitForARecordBeingWritten();
     void failedSaveAfterMovedTailSaysSo();
     void filesInAGroupFolderAreGroupWritable_data();
     void filesInAGroupFolderAreGroupWritable();
@@ -506,6 +510,31 @@ void TestResultsFile::recordsArrivingTogetherShareOneWrite()
         QVERIFY(!report.saved);
     }
     QCOMPARE(fileBytes(file), bytesOf(sample(1)) + bytesOf(sample(2)) + bytesOf(sample(3))); // none of them
+}
+
+void TestResultsFile::readersWaitForARecordBeingWritten()
+{
+    TestEnvironment env;
+    QVERIFY(ResultsFile::append(sample(1)));
+    // A writer holds the lock with half a record written, and finishes it a moment later.
+    QFile writer(ResultsFile::path());
+    QVERIFY(writer.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered));
+    QVERIFY(SharedFile::lock(writer, SharedFile::Lock::Exclusive, 1000));
+    const QByteArray second = bytesOf(sample(2));
+    writer.write(second.left(second.size() / 2));
+    std::thread finish([&] {
+        QThread::msleep(300);
+        writer.write(second.mid(second.size() / 2));
+        SharedFile::unlock(writer);
+    });
+    ResultStore viewer;
+    QVERIFY(viewer.load(ResultsFile::path()));
+    QList<ResultRecord> records;
+    QVERIFY(ResultsFile::read(ResultsFile::path(), &records));
+    finish.join();
+    QCOMPARE(viewer.count(), 2);
+    QCOMPARE(viewer.text(1, ResultStore::Grade), sample(2).grade);
+    QCOMPARE(records, (QList<ResultRecord>{sample(1), sample(2)}));
 }
 
 void TestResultsFile::failedSaveAfterMovedTailSaysSo()
