@@ -434,6 +434,12 @@ quint64 hashOf(QByteArrayView v)
     return h ^ (h >> 32);
 }
 
+// Which of `parts` tables a hash goes to: its top bits scaled (no division).
+inline int partOf(quint64 hash, int parts)
+{
+    return int(((hash >> 32) * quint64(parts)) >> 32);
+}
+
 // The first eight bytes of a text as the sort folds them, as one number in their order.
 quint64 foldedPrefix(QByteArrayView v)
 {
@@ -477,7 +483,7 @@ const std::vector<int> &ResultStore::ranks(int column) const
         std::vector<Slot> table(capacity, Slot {0, -1});
         for (int r = 0; r < n; ++r) {
             const quint64 h = hashes[size_t(r)];
-            if (int((h >> 40) % quint64(tables)) != part)
+            if (partOf(h, tables) != part)
                 continue;
             if (first.size() * 2 >= capacity) {
                 capacity *= 4;
@@ -515,7 +521,7 @@ const std::vector<int> &ResultStore::ranks(int column) const
         const int from = int(qint64(n) * p / parts);
         const int to = int(qint64(n) * (p + 1) / parts);
         for (int r = from; r < to; ++r)
-            distinctOf[size_t(r)] += partStart[size_t((hashes[size_t(r)] >> 40) % quint64(tables))];
+            distinctOf[size_t(r)] += partStart[size_t(partOf(hashes[size_t(r)], tables))];
     });
     hashes = {};
     // The distinct texts in order: by their first 24 bytes as the sort folds them (three
