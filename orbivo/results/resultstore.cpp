@@ -46,8 +46,10 @@ struct ResultStore::Data
     std::vector<qint64> recordStart; // one per record, then the end of the file
     int count = 0;
     FileStamp stamp; // of the file read; empty for bytes given
-    // Filled at a column's first sort; the viewer sorts on one thread.
+    // Filled at a column's first sort, kept for the two columns sorted last (4 bytes a record
+    // each); the viewer sorts on one thread.
     mutable std::array<std::vector<int>, ColumnCount> ranks;
+    mutable std::vector<int> ranked; // the columns with ranks, the last sorted last
 };
 
 namespace {
@@ -454,8 +456,15 @@ quint64 foldedPrefix(QByteArrayView v)
 const std::vector<int> &ResultStore::ranks(int column) const
 {
     std::vector<int> &rank = m_data->ranks[size_t(column)];
+    std::vector<int> &ranked = m_data->ranked;
+    ranked.erase(std::remove(ranked.begin(), ranked.end(), column), ranked.end());
+    ranked.push_back(column);
     if (!rank.empty() || m_data->count == 0)
         return rank;
+    if (ranked.size() > 2) {
+        m_data->ranks[size_t(ranked.front())] = std::vector<int>();
+        ranked.erase(ranked.begin());
+    }
     const int n = m_data->count;
     // Each record's text hashed, in parallel.
     std::vector<quint64> hashes(static_cast<size_t>(n));
