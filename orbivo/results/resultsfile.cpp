@@ -128,9 +128,9 @@ bool wellFormed(const QByteArrayView (&line)[ResultRecord::LineCount])
 
 // The end of the last whole record within the last bytes of a file: `chunk` is the file from
 // some point to its end, `atStart` when that point is the file's start. A whole record is
-// seven complete lines of the right forms that either begin the file or follow seven lines
-// whose second is a title, so that a torn record joined to the next one (its last line and
-// the next one's name on one line) does not pass. Returns the length of the chunk's part up
+// seven complete lines of the right forms that either begin the file or follow seven lines in
+// step with them (their second line a title, or no title among them), so that a torn record
+// joined to the next one (its last line and the next one's name on one line) does not pass. Returns the length of the chunk's part up
 // to that record's end (0: no whole record), or -1 when the chunk holds too little to tell.
 qsizetype soundEnd(QByteArrayView chunk, bool atStart)
 {
@@ -163,7 +163,13 @@ qsizetype soundEnd(QByteArrayView chunk, bool atStart)
         }
         if (previous == 0 && !atStart)
             return -1;
-        if (isTitle(withoutCr(lineEndingAt(previous + 1))))
+        // In step when its second line is a title, or when none of its lines is one (an old
+        // record of another form); a title elsewhere is a torn record's, a line short.
+        bool inStep = isTitle(withoutCr(lineEndingAt(previous + 1)));
+        bool titleElsewhere = false;
+        for (int i = 0; !inStep && i < ResultRecord::LineCount; ++i)
+            titleElsewhere = titleElsewhere || (i != 1 && isTitle(withoutCr(lineEndingAt(previous + i))));
+        if (inStep || !titleElsewhere)
             return lf[size_t(j)] + 1;
     }
     return atStart ? 0 : -1;

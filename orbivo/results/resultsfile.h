@@ -53,8 +53,8 @@ struct AppendReport
 // take the shared lock never see a record half-written.
 // First the tail is checked (only the end of the file is read, so an append costs the same
 // however many records the file holds): when the file does not end with a whole record
-// (seven complete lines of the right forms, see isWellFormed, after a record whose title line
-// is one), everything after its last whole record is moved to Wyniki.ovw.uszkodzone. The
+// (seven complete lines of the right forms, see isWellFormed, after seven lines in step with
+// them), everything after its last whole record is moved to Wyniki.ovw.uszkodzone. The
 // move is noted first in a small note beside the file, so that a program killed half-way
 // neither loses the tail nor moves it twice: the next append finishes it. Then the record is
 // written in one unbuffered write and flushed to the disk. On failure the results file is

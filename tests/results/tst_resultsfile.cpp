@@ -327,6 +327,10 @@ void TestResultsFile::soundFilesKeepEveryByte_data()
         QTest::newRow(grade) << two << withGrade(grade);
     // An old record out of the usual forms further back does not matter: the end is sound.
     QTest::newRow("odd record before the last") << bytesOf(sample(1)) + withGrade("dobry") << bytesOf(sample(2));
+    QStringList untitled = sample(3).lines();
+    untitled[1] = QStringLiteral("Polska - Rzeki");
+    QTest::newRow("record without a title before the last")
+        << bytesOf(sample(1)) + TextFile::joinLines(untitled) << bytesOf(sample(2));
 }
 
 void TestResultsFile::soundFilesKeepEveryByte()
