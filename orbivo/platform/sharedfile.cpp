@@ -1,9 +1,10 @@
 #include "sharedfile.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
