@@ -1,11 +1,15 @@
 #include "textfile.h"
 
+#include "programdir.h"
 #include "seam.h"
+#include "sharedfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextCodec>
+
+#include <cerrno>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -56,6 +60,11 @@ bool DiskWrites::sync(QFileDevice &file)
 bool DiskWrites::resize(QFileDevice &file, qint64 size)
 {
     return file.resize(size);
+}
+
+bool DiskWrites::syncFolder(const QString &folder)
+{
+    return SharedFile::syncFolder(folder);
 }
 
 DiskWrites &DiskWrites::get()
@@ -155,6 +164,10 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error)
         f.cancelWriting();
         return false;
     }
+    // The program's own files (konf.dat, Net_konf.dat) in a shared classroom folder stay
+    // writable for the next account.
+    if (QFileInfo(path).absolutePath() == QFileInfo(ProgramDir::writablePath()).absoluteFilePath())
+        SharedFile::shareLikeFolder(path);
     return true;
 }
 
@@ -167,19 +180,29 @@ bool appendBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
     // Unbuffered: the bytes go to the file in one write, and a write that stops half-way can be
     // cut back at once (a buffered file would try to write its buffer again and keep the tail).
+    const bool existed = QFileInfo::exists(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
             *error = f.errorString();
         return false;
     }
-    const qint64 before = f.size();
     DiskWrites &disk = DiskWrites::get();
-    if (disk.write(f, bytes) == bytes.size() && disk.sync(f))
-        return true;
-    QString reason = f.errorString();
-    if (reason.isEmpty() || f.error() == QFileDevice::NoError)
-        reason = QStringLiteral("zapis na dysk nie powiódł się");
+    if (!existed) {
+        SharedFile::shareLikeFolder(f, path);
+        disk.syncFolder(QFileInfo(path).absolutePath());
+    }
+    const qint64 before = f.size();
+    errno = 0;
+    const qint64 written = disk.write(f, bytes);
+    int systemError = errno;
+    if (written == bytes.size()) {
+        errno = 0;
+        if (disk.sync(f))
+            return true;
+        systemError = errno;
+    }
+    QString reason = writeFailure(f, systemError, written >= 0 && written < bytes.size());
     // Never leave part of the bytes behind.
     QString cutReason;
     if (!cutBack(f, before, &cutReason))
@@ -187,6 +210,16 @@ bool appendBytes(const QString &path, const QByteArray &bytes, QString *error)
     if (error)
         *error = reason;
     return false;
+}
+
+QString writeFailure(const QFileDevice &file, int systemError, bool shortWrite)
+{
+    if (shortWrite && systemError == 0)
+        systemError = ENOSPC;
+    QString fallback = file.errorString();
+    if (fallback.isEmpty() || file.error() == QFileDevice::NoError)
+        fallback = QStringLiteral("zapis na dysk nie powiódł się");
+    return SharedFile::writeErrorText(systemError, fallback);
 }
 
 bool readBytes(const QString &path, QByteArray *bytes, QString *error)

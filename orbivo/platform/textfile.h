@@ -34,8 +34,9 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error = 
 bool appendLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 // Appends bytes with one unbuffered write and flushes them to the disk; creates the file when
-// missing. On any failure the file is cut back to its previous length (the cut itself checked)
-// and false is returned with the reason in *error.
+// missing (taking the folder's group and group write in a group-writable folder, and flushing
+// the folder's list of files). On any failure the file is cut back to its previous length (the
+// cut itself checked) and false is returned with the reason in *error.
 bool appendBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Reads a whole file. A missing file reads as empty; false only when an existing file cannot
@@ -62,6 +63,8 @@ public:
     virtual bool sync(QFileDevice &file);
     // Sets the file's length.
     virtual bool resize(QFileDevice &file, qint64 size);
+    // Flushes a folder's list of files (a file created, renamed or removed in it) to the disk.
+    virtual bool syncFolder(const QString &folder);
 
     static DiskWrites &get();
     // Installs another implementation; returns the previous one. nullptr restores the real one.
@@ -69,5 +72,7 @@ public:
 };
 
 namespace TextFile {
-
+// The Polish reason for a write that stopped: the disk full when it wrote only part of the
+// bytes without an error of its own (the system's way of saying the disk filled up).
+QString writeFailure(const QFileDevice &file, int systemError, bool shortWrite);
 } // namespace TextFile

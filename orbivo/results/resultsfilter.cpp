@@ -3,6 +3,7 @@
 #include "resultstore.h"
 
 #include "platform/programdir.h"
+#include "platform/sharedfile.h"
 #include "platform/textfile.h"
 #include "quiz/catalogue.h"
 #include "quiz/series.h"
@@ -148,6 +149,7 @@ bool writeTmp(const ResultStore &store, const std::vector<int> &rows, QString *e
             *error = f.errorString();
         return false;
     }
+    SharedFile::shareLikeFolder(tmpPath());
     return true;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // The results as the viewer and the filter hold them: the bytes of a results file in one
-// buffer and where each of its lines begins. Fields are decoded from cp1250 only when shown,
+// buffer and where each of its records begins. Fields are decoded from cp1250 only when shown,
 // sorting and filtering work on row numbers, so a file of a million records opens in one pass
-// and sorts without copying a record.
+// (split over the processor's cores) and sorts without copying a record. Copies of a store
+// share its records; the viewer's records are handed to the filter window without reading the
+// file again.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 class ResultStore
@@ -18,14 +22,20 @@ public:
     enum Column { User, Title, Time, Tasks, Good, Bad, Grade };
     static constexpr int ColumnCount = 7;
 
-    // Reads a whole results file (Wyniki.ovw or tmp.ovw). A missing file has no records; false
-    // (with the reason) only when an existing file cannot be read.
+    // Reads a whole results file (Wyniki.ovw or tmp.ovw), holding the file's shared lock so that
+    // no record is read half-written. A missing file has no records; false (with the reason)
+    // only when an existing file cannot be read. When the records of this very file, unchanged
+    // since, are still held (by the viewer, or handed over by keepForNextLoad), they are used
+    // and the file is not read again.
     bool load(const QString &path, QString *error = nullptr);
     // Takes the bytes of a results file.
     void setBytes(QByteArray bytes);
+    // Keeps the records for the next load of their file (the viewer closing to open the
+    // filter window); the next load takes them or lets them go.
+    static void keepForNextLoad(const ResultStore &store);
 
-    int count() const { return m_count; }
-    const QByteArray &bytes() const { return m_bytes; }
+    int count() const;
+    const QByteArray &bytes() const;
 
     // A field's bytes as stored (cp1250, without its CR LF); empty for the missing lines of a
     // last record cut short.
@@ -50,8 +60,12 @@ public:
     // The printed report of every record, in file order.
     QString report() const;
 
+    struct Data;
+
 private:
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_lineStart; // one per line, then where the line after the last would begin
-    int m_count = 0;
+    // The rank of every record's field in a column's order (equal ranks for texts that compare
+    // equal), computed at the column's first sort from its distinct texts.
+    const std::vector<int> &ranks(int column) const;
+
+    std::shared_ptr<const Data> m_data;
 };

@@ -4,6 +4,7 @@
 #include "resultsfilter.h"
 
 #include "platform/dialogs.h"
+#include "platform/sharedfile.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
 
@@ -187,13 +188,24 @@ void ResultsViewer::deleteSelected()
     if (!Msg::yesNo(Caption, QStringLiteral("Czy napewno chcesz usunąć wynik: ") + shown.text(record, ResultStore::User)))
         return;
     // The file as it is now (a result may have been saved since it was read), without exactly
-    // the chosen record; every other byte stays as it was.
-    ResultStore current;
+    // the chosen record; every other byte stays as it was. The file stays locked from the read
+    // to its replacement, so that no result saved meanwhile by another program is lost (its
+    // append waits, then finds the new file).
+    QFile locked(ResultsFile::path());
     QString error;
-    if (!current.load(ResultsFile::path(), &error)) {
-        Msg::error(Caption, QStringLiteral("Nie można odczytać pliku z wynikami testów: ") + error);
+    if (!locked.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) // an exclusive lock needs a writable handle
+        || !SharedFile::lock(locked, SharedFile::Lock::Exclusive, 10000, &error)) {
+        Msg::error(Caption, QStringLiteral("Nie można odczytać pliku z wynikami testów: ")
+                                + (error.isEmpty() ? locked.errorString() : error));
         return;
     }
+    ResultStore current;
+    const QByteArray now = locked.readAll();
+    if (locked.error() != QFileDevice::NoError) {
+        Msg::error(Caption, QStringLiteral("Nie można odczytać pliku z wynikami testów: ") + locked.errorString());
+        return;
+    }
+    current.setBytes(now);
     const auto sameRecord = [&](int r) {
         if (r < 0 || r >= current.count())
             return false;
@@ -209,6 +221,7 @@ void ResultsViewer::deleteSelected()
             found = r;
     }
     if (found < 0) {
+        locked.close();
         Msg::info(Caption, QStringLiteral("Tego wyniku nie ma już w pliku z wynikami testów."));
         showAll();
         return;
@@ -218,9 +231,13 @@ void ResultsViewer::deleteSelected()
     rest += all.mid(current.recordEnd(found));
     QSaveFile f(ResultsFile::path());
     if (!f.open(QIODevice::WriteOnly) || f.write(rest) != rest.size() || !f.commit()) {
+        locked.close();
         Msg::error(Caption, QStringLiteral("Nie udało się zapisać pliku z wynikami testów: ") + f.errorString());
         return;
     }
+    SharedFile::shareLikeFolder(ResultsFile::path());
+    SharedFile::syncFolder(QFileInfo(ResultsFile::path()).absolutePath());
+    locked.close();
     const int row = selected.first().row();
     showAll();
     if (m_model.rowCount() > 0)
@@ -244,6 +261,8 @@ void ResultsViewer::deleteAll()
 
 void ResultsViewer::switchToFilter()
 {
+    // The filter window works on the records read here, unless the file changed meanwhile.
+    ResultStore::keepForNextLoad(m_model.store());
     closeViewer();
     emit filterRequested();
 }

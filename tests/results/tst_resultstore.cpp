@@ -4,6 +4,7 @@
 #include "doubles.h"
 
 #include "platform/textfile.h"
+#include "results/resultsfile.h"
 #include "results/resultsfilter.h"
 #include "results/resultstablemodel.h"
 #include "results/resultstore.h"
@@ -55,6 +56,7 @@ private slots:
     void searchTest_data();
     void searchTest();
     void reportLayout();
+    void recordsReadAreTakenAgainUntilTheFileChanges();
 };
 
 void TestResultStore::readsRecordsOfSevenLines()
@@ -116,6 +118,12 @@ void TestResultStore::sortsAsTheViewerDoes_data()
                                                 << QStringList{"Ab", "ala", "ALA", "Ala"};
     QTest::newRow("long common beginning") << QStringList{"Test: Świat - Oceany", "Test: Świat - Góry", "Test: Świat"}
                                            << QStringList{"Test: Świat", "Test: Świat - Góry", "Test: Świat - Oceany"};
+    // Texts alike in their first 24 bytes, told apart (or found equal) after them.
+    QTest::newRow("alike past 24 bytes")
+        << QStringList{"Test: Wszystko o Polsce [B]", "Test: Wszystko o Polsce [a]", "test: wszystko o polsce [A]",
+                       "Test: Wszystko o Polsce [Obecny]", "Test: Wszystko o Polsce [Obe", "Test: Wszystko o Polsce "}
+        << QStringList{"Test: Wszystko o Polsce ", "Test: Wszystko o Polsce [a]", "test: wszystko o polsce [A]",
+                       "Test: Wszystko o Polsce [B]", "Test: Wszystko o Polsce [Obe", "Test: Wszystko o Polsce [Obecny]"};
 }
 
 void TestResultStore::sortsAsTheViewerDoes()
@@ -242,6 +250,33 @@ void TestResultStore::reportLayout()
         "          Ocena: Dobry (4)\n"
         "          -------------------------------\n");
     QCOMPARE(store.report(), expected);
+}
+
+void TestResultStore::recordsReadAreTakenAgainUntilTheFileChanges()
+{
+    TestEnvironment env;
+    env.writeBytes("Wyniki.ovw", record("Ola", "Test: X", "Dobry (4)") + record("Ewa", "Test: Y", "Mierny (2)"));
+    const QString path = env.path("Wyniki.ovw");
+    const char *read = nullptr;
+    {
+        ResultStore viewer;
+        QVERIFY(viewer.load(path));
+        read = viewer.bytes().constData();
+        ResultStore other;
+        QVERIFY(other.load(path));
+        QCOMPARE(other.bytes().constData(), read); // held by the viewer: not read again
+        ResultStore::keepForNextLoad(viewer);
+    } // the viewer closes, the filter window opens
+    ResultStore filter;
+    QVERIFY(filter.load(path));
+    QCOMPARE(filter.bytes().constData(), read);
+    QCOMPARE(filter.count(), 2);
+    QVERIFY(ResultsFile::append({"Jan", "Test: Z", "1 min 0 sek", "3", "2", "1", "Dobry (4)"}));
+    ResultStore after; // the file changed: read again
+    QVERIFY(after.load(path));
+    QCOMPARE(after.count(), 3);
+    QCOMPARE(after.text(2, ResultStore::User), QStringLiteral("Jan"));
+    QCOMPARE(filter.count(), 2);
 }
 
 QTEST_MAIN(TestResultStore)
