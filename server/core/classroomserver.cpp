@@ -525,25 +525,28 @@ bool ClassroomServer::flushPending()
     const QString file = QDir::toNativeSeparators(m_options.resultsPath);
     QString error;
     int stored = 0;
-    while (!m_pending.isEmpty()) {
-        const Pending &p = m_pending.first();
-        ResultsFile::AppendReport report;
-        const bool written = ResultsFile::appendTo(m_options.resultsPath, p.record, &report);
-        if (report.movedBytes > 0) {
-            emit logged(QStringLiteral("uszkodzony koniec pliku wyników przeniesiony (wierszy: %1)").arg(report.movedLines));
-            emit alert(QStringLiteral("Koniec pliku wyników %1 był uszkodzony (niepełny wynik, np. po zaniku zasilania). "
-                                      "Uszkodzoną część (wierszy: %2) przeniesiono na koniec pliku %3; nic nie zostało "
-                                      "usunięte, wcześniejsze wyniki są nienaruszone.")
-                           .arg(file, QString::number(report.movedLines), file + QStringLiteral(".uszkodzone")));
-        }
-        if (!written) {
-            error = report.error;
-            break;
-        }
-        m_results.markStored(p.row);
-        m_pending.removeFirst();
+    // The results that arrived together go out in one write and one flush to the disk.
+    QList<ResultRecord> records;
+    records.reserve(m_pending.size());
+    for (const Pending &p : std::as_const(m_pending))
+        records.append(p.record);
+    ResultsFile::AppendReport report;
+    const bool written = ResultsFile::appendAllTo(m_options.resultsPath, records, &report);
+    if (report.movedBytes > 0) {
+        emit logged(QStringLiteral("uszkodzony koniec pliku wyników przeniesiony (wierszy: %1)").arg(report.movedLines));
+        emit alert(QStringLiteral("Koniec pliku wyników %1 był uszkodzony (niepełny wynik, np. po zaniku zasilania). "
+                                  "Uszkodzoną część (wierszy: %2) przeniesiono na koniec pliku %3; nic nie zostało "
+                                  "usunięte, wcześniejsze wyniki są nienaruszone.")
+                       .arg(file, QString::number(report.movedLines), file + QStringLiteral(".uszkodzone")));
+    }
+    if (written) {
+        for (const Pending &p : std::as_const(m_pending))
+            m_results.markStored(p.row);
+        stored = int(m_pending.size());
+        m_pending.clear();
         m_queueSaved = false;
-        ++stored;
+    } else {
+        error = report.error;
     }
     if (m_pending.isEmpty()) {
         m_retryTimer->stop();
