@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
@@ -57,7 +59,11 @@ OwnTestEditor::OwnTestEditor(const Settings &settings, QWidget *parent)
     connect(m_doc.get(), &OwnTestDocument::changed, this, &OwnTestEditor::refresh);
     connect(m_doc->undoStack(), &QUndoStack::cleanChanged, this, &OwnTestEditor::refresh);
     newTest();
-    resize(1200, 760);
+    // As large as the test window's maps want, within the screen (any scale factor).
+    QSize size(1200, 760);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
 }
 
 OwnTestEditor::~OwnTestEditor()
@@ -91,12 +97,24 @@ void OwnTestEditor::buildUi()
     saveAction = named(toolBar->addAction(QStringLiteral("Zapisz")), "zapisz");
     saveAction->setShortcut(QKeySequence::Save);
     toolBar->addSeparator();
-    undoAction = named(m_doc->undoStack()->createUndoAction(this, QStringLiteral("Cofnij")), "cofnij");
+    // Fixed captions (the toolbar does not jump); what would be undone is the action's hint.
+    QUndoStack *stack = m_doc->undoStack();
+    undoAction = named(toolBar->addAction(QStringLiteral("Cofnij")), "cofnij");
     undoAction->setShortcut(QKeySequence::Undo);
-    redoAction = named(m_doc->undoStack()->createRedoAction(this, QStringLiteral("Ponów")), "ponow");
+    redoAction = named(toolBar->addAction(QStringLiteral("Ponów")), "ponow");
     redoAction->setShortcut(QKeySequence::Redo);
-    toolBar->addAction(undoAction);
-    toolBar->addAction(redoAction);
+    undoAction->setEnabled(false);
+    redoAction->setEnabled(false);
+    connect(undoAction, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(redoAction, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    connect(stack, &QUndoStack::undoTextChanged, undoAction, [this](const QString &t) {
+        undoAction->setToolTip(t.isEmpty() ? QStringLiteral("Cofnij") : QStringLiteral("Cofnij: ") + t);
+    });
+    connect(stack, &QUndoStack::redoTextChanged, redoAction, [this](const QString &t) {
+        redoAction->setToolTip(t.isEmpty() ? QStringLiteral("Ponów") : QStringLiteral("Ponów: ") + t);
+    });
     toolBar->addSeparator();
     previewAction = named(toolBar->addAction(QStringLiteral("Podgląd (jak uczeń)")), "podglad");
     previewAction->setShortcut(QKeySequence(Qt::Key_F5));
@@ -111,7 +129,7 @@ void OwnTestEditor::buildUi()
     outer->addLayout(body, 1);
     auto *side = new QWidget(this);
     side->setObjectName(QStringLiteral("Panel_boczny"));
-    side->setFixedWidth(fontMetrics().averageCharWidth() * 44);
+    side->setFixedWidth(fontMetrics().averageCharWidth() * 50);
     auto *form = new QVBoxLayout(side);
     form->setContentsMargins(0, 0, 0, 0);
     auto *titleLabel = new QLabel(QStringLiteral("&Tytuł testu:"), side);
@@ -231,6 +249,9 @@ void OwnTestEditor::buildUi()
             m_listing = false;
         }
         refresh();
+        // A new marker waits for its name: the list takes the typing at once.
+        if (k > 0 && k <= markerList->rowCount() && m_doc->test().markers.at(k - 1).name.isEmpty())
+            markerList->editItem(markerList->item(k - 1, 0));
     });
     connect(upButton, &QPushButton::clicked, this, [this] {
         const int k = canvas->selected();
@@ -397,8 +418,8 @@ void OwnTestEditor::preview()
                 m_preview->setCloseRule(MapTestWindow::CloseRule::Normal);
         });
     });
-    m_preview->resize(size());
-    m_preview->show();
+    // The test window is laid out for the whole screen, as the pupil sees it.
+    m_preview->showMaximized();
 }
 
 bool OwnTestEditor::exportTest(const QString &archivePath)
