@@ -1,5 +1,7 @@
 #include "classroomserver.h"
 
+#include "protocol/owntestlines.h"
+
 #include "platform/textfile.h"
 #include "replyaddress.h"
 
@@ -206,6 +208,10 @@ void ClassroomServer::readClient(Client *client)
 void ClassroomServer::handleLine(Client *client, const QString &line)
 {
     using Kind = Protocol::ClientMessage::Kind;
+    if (OwnTestLines::isOwnTestLine(line)) {
+        handleOwnTestLine(client, line);
+        return;
+    }
     const Protocol::ClientMessage m = Protocol::parseClientLine(line);
     const bool known = !client->name.isEmpty();
     switch (m.kind) {
@@ -364,6 +370,41 @@ int ClassroomServer::orderTest(int code, const QStringList &names)
     const int n = sendToAll(targets(names), Protocol::testOrderLine(code));
     emit logged(QStringLiteral("polecenie testu %1 dla uczniów: %2").arg(code).arg(n));
     return n;
+}
+
+int ClassroomServer::orderOwnTest(const QString &title, const QByteArray &fingerprint, const QByteArray &archive,
+                                  const QStringList &names)
+{
+    if (archive.isEmpty() || archive.size() > OwnTestLines::MaxArchiveBytes)
+        return 0;
+    m_ownTests.insert(fingerprint, {title, archive});
+    const int n = sendToAll(targets(names), OwnTestLines::offerLine(fingerprint, title));
+    emit logged(QStringLiteral("polecenie własnego testu „%1” dla uczniów: %2").arg(title).arg(n));
+    return n;
+}
+
+void ClassroomServer::handleOwnTestLine(Client *client, const QString &line)
+{
+    using Kind = OwnTestLines::Kind;
+    if (client->state != Client::State::LoggedIn)
+        return;
+    const OwnTestLines::Line l = OwnTestLines::parse(line);
+    const auto offer = m_ownTests.constFind(l.fingerprint);
+    if (offer == m_ownTests.constEnd() || (l.kind != Kind::Have && l.kind != Kind::Need && l.kind != Kind::Failed)) {
+        emit logged(QStringLiteral("wiersz własnego testu od %1 pominięty").arg(who(client)));
+        return;
+    }
+    if (l.kind == Kind::Need) {
+        const QStringList pieces = OwnTestLines::dataLines(l.fingerprint, offer->archive);
+        for (const QString &piece : pieces)
+            send(client, piece);
+        emit logged(QStringLiteral("test „%1” wysłany do %2").arg(offer->title, client->name));
+    } else if (l.kind == Kind::Have) {
+        send(client, OwnTestLines::startLine(l.fingerprint, offer->title));
+    } else {
+        emit logged(QStringLiteral("%1 nie przyjął testu „%2”: %3").arg(client->name, offer->title, l.reason));
+        emit alert(QStringLiteral("%1 nie może rozpocząć testu „%2”: %3").arg(client->name, offer->title, l.reason));
+    }
 }
 
 int ClassroomServer::sendMessage(const QString &text, const QStringList &names)

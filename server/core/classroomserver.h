@@ -57,6 +57,11 @@ public:
     int requestStatus(const QStringList &names = {});
     int disconnectPupils(const QStringList &names = {});
     int removeConfiguration(const QStringList &names = {});
+    // A teacher's own test: offered to the pupils; those who lack it get its archive, then every
+    // pupil who has it is told to start it. False (nothing sent) when the archive is too large
+    // for the classroom.
+    int orderOwnTest(const QString &title, const QByteArray &fingerprint, const QByteArray &archive,
+                     const QStringList &names = {});
 
     // Timer handlers: the automatic status request and the retry of unwritten results.
     void statusTick();
@@ -79,6 +84,7 @@ private:
     void handleLine(Client *client, const QString &line);
     void handleLogin(Client *client, const QString &name);
     void handleResult(Client *client, const QStringList &fields);
+    void handleOwnTestLine(Client *client, const QString &line);
     void dropClient(Client *client, const QString &why);
     void send(Client *client, const QString &line);
     QList<Client *> targets(const QStringList &names) const;
@@ -106,4 +112,11 @@ private:
         int row; // in m_results
     };
     QList<Pending> m_pending;
+
+    struct OwnTestOffer
+    {
+        QString title;
+        QByteArray archive;
+    };
+    QHash<QByteArray, OwnTestOffer> m_ownTests; // by fingerprint
 };
