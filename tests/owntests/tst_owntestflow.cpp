@@ -13,6 +13,9 @@
 #include "quiz/maptestwindow.h"
 #include "quiz/markerwidgets.h"
 #include "results/resultdialog.h"
+#include "results/resultsfilter.h"
+#include "results/resultsfilterdialog.h"
+#include "results/resultstore.h"
 #include "selection/testfilecheck.h"
 #include "session/session.h"
 #include "settings/settings.h"
@@ -20,6 +23,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -114,6 +118,13 @@ void TestOwnTestFlow::europeTestFromEditorToResultsAndSharing()
     const QStringList record = env.readLines("Wyniki.ovw");
     QCOMPARE(record.mid(0, 2), (QStringList{"Ania", "Test: Stolice Europy"}));
     QCOMPARE(record.mid(3, 3), (QStringList{"5", "3", "2"}));
+    // The results filter offers the own test among the tests and finds its record.
+    resultsFilterDialog()->chooseTests();
+    const QList<QListWidgetItem *> found = resultsFilterDialog()->choices->findItems("Test: Stolice Europy", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    ResultStore store;
+    QVERIFY(store.load(env.path("Wyniki.ovw")));
+    QCOMPARE(ResultsFilter::matching(store, ResultsFilter::Kind::Test, found.first()->text()).size(), size_t(1));
 
     // --- exported, and imported on a fresh portable folder ---
     QTemporaryDir share;
