@@ -6,6 +6,7 @@
 
 #include "core/classroomserver.h"
 #include "core/owntestorder.h"
+#include "window/testorderdialog.h"
 #include "net/classroomclient.h"
 #include "net/logindialog.h"
 #include "net/owntestreceiver.h"
@@ -21,6 +22,7 @@
 #include "shell/mainwindow.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -156,6 +158,13 @@ void TestClassroomOwnTest::orderedToAClientWithoutIt()
     QCOMPARE(orderOwnTestByTitle(*lesson.server, "Nie ma takiego", {}, &error), -1);
     QVERIFY(error.contains("nie ma własnego testu o tytule „Nie ma takiego”"));
     QCOMPARE(ownTestTitles(), QStringList{"Stolice Europy"});
+    // The teacher's window lists it after the program's tests.
+    TestOrderDialog dialog;
+    QListWidgetItem *last = dialog.list->item(dialog.list->count() - 1);
+    QCOMPARE(last->text(), QStringLiteral("Własny test: Stolice Europy"));
+    dialog.list->setCurrentItem(last);
+    QCOMPARE(dialog.ownTitle(), QStringLiteral("Stolice Europy"));
+    QCOMPARE(dialog.code(), 0);
 }
 
 void TestClassroomOwnTest::olderClientsPassTheLinesOver()
