@@ -418,7 +418,10 @@ void OwnTestEditor::preview()
                 m_preview->setCloseRule(MapTestWindow::CloseRule::Normal);
         });
     });
-    // The test window is laid out for the whole screen, as the pupil sees it.
+    // The test window is laid out for the whole screen, as the pupil sees it (also where no
+    // window manager maximises it).
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_preview->setGeometry(screen->availableGeometry());
     m_preview->showMaximized();
 }
 
