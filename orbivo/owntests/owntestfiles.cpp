@@ -140,16 +140,27 @@ QList<QPair<QString, QByteArray>> contents(const OwnTest &test, QString *error)
     };
 }
 
-bool check(const QString &folder, QString *title, TestData *data, QString *problem)
+bool check(const QString &folder, QString *title, TestData *data, QString *problem, bool decode)
 {
     const TestFileSet files = fileSet(folder);
     TestData read;
     if (!TestFiles::load(files.path(files.config), files.path(files.description), &read, problem))
         return false;
-    QImage picture;
-    if (!TestFiles::loadPicture(files.path(files.picture), &picture, problem))
-        return false;
-    const QRect area(QPoint(0, 0), picture.size());
+    QSize size;
+    if (decode) {
+        QImage picture;
+        if (!TestFiles::loadPicture(files.path(files.picture), &picture, problem))
+            return false;
+        size = picture.size();
+    } else {
+        QImageReader reader(files.path(files.picture), QByteArrayLiteral("jpeg"));
+        reader.setAutoDetectImageFormat(false);
+        size = reader.size();
+        if (!size.isValid())
+            return fail(problem, QStringLiteral("Nie można załadować tego testu ponieważ plik %1 nie jest poprawnym obrazem JPEG.")
+                                     .arg(PictureName));
+    }
+    const QRect area(QPoint(0, 0), size);
     for (int k = 1; k <= read.markerCount; ++k) {
         if (!area.contains(OwnTestRules::boxRect(QPoint(read.X[k], read.Y[k]))))
             return fail(problem, QStringLiteral("Ramka znacznika %1 wychodzi poza mapę.").arg(k));

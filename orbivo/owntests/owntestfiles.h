@@ -33,9 +33,10 @@ QList<QPair<QString, QByteArray>> contents(const OwnTest &test, QString *error);
 // the test breaks a rule or the folder cannot be written; the folder is then as it was.
 bool save(const OwnTest &test, const QString &folder, QString *error);
 
-// Checks a folder with the test loader: the text files read and agree, the picture decodes.
-// On success *data and *title (line 2 of the configuration file) are set when given.
-bool check(const QString &folder, QString *title, TestData *data, QString *problem);
+// Checks a folder with the test loader: the text files read and agree, the picture decodes
+// (with `decode` false only its header is read: quick enough for a menu). On success *data and
+// *title (line 2 of the configuration file) are set when given.
+bool check(const QString &folder, QString *title, TestData *data, QString *problem, bool decode = true);
 
 // Reads a folder back for editing. False, with a Polish reason, when the loader refuses it.
 bool load(const QString &folder, OwnTest *test, QString *error);

@@ -26,7 +26,7 @@ bool ensureRoot(QString *error)
     return false;
 }
 
-QList<Entry> list()
+QList<Entry> list(bool decode)
 {
     QList<Entry> out;
     const QDir dir(root());
@@ -36,7 +36,7 @@ QList<Entry> list()
             continue;
         Entry e;
         e.folder = info.absoluteFilePath();
-        e.ok = OwnTestFiles::check(e.folder, &e.title, nullptr, &e.problem);
+        e.ok = OwnTestFiles::check(e.folder, &e.title, nullptr, &e.problem, decode);
         out.append(e);
     }
     std::stable_sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) {
@@ -47,10 +47,10 @@ QList<Entry> list()
     return out;
 }
 
-QList<Entry> usable()
+QList<Entry> usable(bool decode)
 {
     QList<Entry> out;
-    for (const Entry &e : list()) {
+    for (const Entry &e : list(decode)) {
         if (e.ok)
             out.append(e);
     }

@@ -24,10 +24,12 @@ struct Entry
 };
 
 // Every subfolder of the root, ordered by title (damaged ones by folder name); checked with the
-// test loader. Hidden folders (a save in progress) are not tests.
-QList<Entry> list();
+// test loader. Hidden folders (a save in progress) are not tests. `decode`: the pictures are
+// decoded too (the file checker); without it their headers are read (menus), and a picture
+// damaged inside is found when the test starts.
+QList<Entry> list(bool decode = false);
 // The usable tests only.
-QList<Entry> usable();
+QList<Entry> usable(bool decode = false);
 // The test of that title (exact), or nullptr-like: an entry with an empty folder.
 Entry byTitle(const QString &title);
 

@@ -39,7 +39,7 @@ QStringList missingFileLines()
 QStringList damagedOwnTestLines()
 {
     QStringList lines;
-    for (const OwnTestLibrary::Entry &e : OwnTestLibrary::list()) {
+    for (const OwnTestLibrary::Entry &e : OwnTestLibrary::list(true)) {
         if (!e.ok)
             lines << QStringLiteral("Własny test „%1”: %2").arg(QFileInfo(e.folder).fileName(), e.problem);
     }
