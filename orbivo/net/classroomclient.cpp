@@ -1,6 +1,8 @@
 #include "classroomclient.h"
 
 #include "clientconfig.h"
+#include "owntestreceiver.h"
+#include "protocol/owntestlines.h"
 #include "protocol/protocol.h"
 #include "serverconnection.h"
 
@@ -17,8 +19,10 @@ const QString Caption = QStringLiteral("Orbivo");
 }
 
 ClassroomClient::ClassroomClient(Session &session, int systemKind, QObject *parent)
-    : QObject(parent), m_session(session), m_systemKind(systemKind), m_connection(new ServerConnection(this))
+    : QObject(parent), m_session(session), m_systemKind(systemKind), m_connection(new ServerConnection(this)),
+      m_ownTests(new OwnTestReceiver([this](const QString &line) { m_connection->sendLine(line); }, this))
 {
+    connect(m_ownTests, &OwnTestReceiver::ownTestOrdered, this, &ClassroomClient::ownTestOrdered);
     connect(m_connection, &ServerConnection::connected, this, &ClassroomClient::connected);
     connect(m_connection, &ServerConnection::connectFailed, this, [this] {
         m_session.setDisconnectReason(Session::DisconnectReason::ConnectFailed);
@@ -58,6 +62,9 @@ bool ClassroomClient::poll()
     QString line;
     if (m_connection->pollLine(&line)) {
         handleLine(line);
+        // The pieces of an own test's archive are read on at once (they show nothing).
+        while (m_established && OwnTestLines::parse(line).kind == OwnTestLines::Kind::Data && m_connection->pollLine(&line))
+            handleLine(line);
         return m_established;
     }
     if (!m_connection->isOpen()) {
@@ -70,6 +77,8 @@ bool ClassroomClient::poll()
 void ClassroomClient::handleLine(const QString &line)
 {
     using Kind = Protocol::ServerMessage::Kind;
+    if (m_ownTests->handle(line))
+        return;
     const Protocol::ServerMessage m = Protocol::classify(line);
     if (m.kind == Kind::TestOrder) {
         emit testOrdered(m.code);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <functional>
 
+class OwnTestReceiver;
 class ServerConnection;
 
 class ClassroomClient : public QObject
@@ -55,6 +56,8 @@ signals:
     void closeActiveChildRequested();     // "00"
     void stopTestRequested();             // "01": the test in progress closes as if its result was sent
     void testOrdered(int code);           // "1" + code
+    // "7": the teacher's own test in this folder is ordered (its archive taken first if needed).
+    void ownTestOrdered(const QString &folder, const QString &title);
 
 private:
     void connected();
@@ -64,6 +67,7 @@ private:
     Session &m_session;
     int m_systemKind;
     ServerConnection *m_connection;
+    OwnTestReceiver *m_ownTests;
     std::function<bool()> m_childOpen;
     QString m_loginName;
     bool m_established = false;

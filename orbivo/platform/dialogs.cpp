@@ -77,6 +77,12 @@ public:
                                             toQtFilter(filter));
     }
 
+    QString saveFile(const QString &caption, const QString &filter, const QString &suggested) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested,
+                                            toQtFilter(filter));
+    }
+
     bool print(QTextDocument *document, const QString &caption) override
     {
         QPrinter printer(QPrinter::HighResolution);

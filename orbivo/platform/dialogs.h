@@ -22,6 +22,13 @@ public:
     // File-open dialog; empty when cancelled. The filter is in the "Description|pattern" form.
     virtual QString openFile(const QString &caption, const QString &filter,
                              const QString &folder) = 0;
+    // File-save dialog, starting at `suggested` (a path); empty when cancelled. Scripted
+    // dialogs that do not answer it cancel.
+    virtual QString saveFile(const QString &caption, const QString &filter, const QString &suggested)
+    {
+        Q_UNUSED(caption) Q_UNUSED(filter) Q_UNUSED(suggested)
+        return QString();
+    }
     // Print dialog, then the document printed page by page; false when cancelled or failed.
     virtual bool print(QTextDocument *document, const QString &caption) = 0;
 

@@ -598,7 +598,7 @@ void MapTestWindow::reloadTest()
 
 bool MapTestWindow::checkExists(const QString &name)
 {
-    if (ProgramDir::exists(name))
+    if (m_files.exists(name))
         return true;
     failLoading(MissingCaption, TestFiles::missingFileText(name), true);
     return false;
@@ -625,10 +625,10 @@ bool MapTestWindow::loadFiles(const TestFileSet &files, bool seriesStep)
 {
     m_files = files;
     TestData read = m_loaded;
-    read.picturePath = ProgramDir::file(files.picture);
+    read.picturePath = files.path(files.picture);
     QString problem;
     const auto fail = [&](const QString &file) {
-        const bool missing = !ProgramDir::exists(file);
+        const bool missing = !files.exists(file);
         failLoading(missing ? MissingCaption : DamagedCaption, problem, missing);
         return false;
     };
@@ -646,7 +646,7 @@ bool MapTestWindow::loadFiles(const TestFileSet &files, bool seriesStep)
     mapScroll->verticalScrollBar()->setValue(0);
     if (seriesStep) {
         // A step reads its names before it checks its configuration file.
-        if (!TestFiles::readDescription(ProgramDir::file(files.description), &read, &problem))
+        if (!TestFiles::readDescription(files.path(files.description), &read, &problem))
             return fail(files.description);
         if (!checkExists(files.config))
             return false;
@@ -655,10 +655,10 @@ bool MapTestWindow::loadFiles(const TestFileSet &files, bool seriesStep)
         if (!checkExists(files.config) || !checkExists(files.description))
             return false;
         startLoading();
-        if (!TestFiles::readDescription(ProgramDir::file(files.description), &read, &problem))
+        if (!TestFiles::readDescription(files.path(files.description), &read, &problem))
             return fail(files.description);
     }
-    if (!TestFiles::readConfiguration(ProgramDir::file(files.config), &read, &problem)
+    if (!TestFiles::readConfiguration(files.path(files.config), &read, &problem)
         || !TestFiles::checkNames(read, files.description, &problem))
         return fail(files.config);
     m_loaded = read;

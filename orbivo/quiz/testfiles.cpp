@@ -1,5 +1,6 @@
 #include "testfiles.h"
 
+#include "platform/programdir.h"
 #include "platform/textfile.h"
 
 #include <QFileInfo>
@@ -208,3 +209,18 @@ bool loadPicture(const QString &path, QImage *image, QString *problem)
 }
 
 } // namespace TestFiles
+
+QString TestFileSet::path(const QString &name) const
+{
+    if (folder.isEmpty())
+        return ProgramDir::file(name);
+    return ProgramDir::isPlainName(name) ? ProgramDir::resolve(folder, name) : QString();
+}
+
+bool TestFileSet::exists(const QString &name) const
+{
+    if (folder.isEmpty())
+        return ProgramDir::exists(name);
+    const QString p = path(name);
+    return !p.isEmpty() && QFileInfo(p).isFile();
+}

@@ -74,4 +74,11 @@ struct TestFileSet
     QString config;      // configuration file
     QString description; // description file
     QString picture;     // map picture
+    QString folder = QString(); // the folder of the files; empty: the program folder (a teacher's own
+                         // test lives in a folder of its own)
+
+    // Full path of one of the set's files (same lookup as the program folder's files).
+    QString path(const QString &name) const;
+    // True when a file of that name is there.
+    bool exists(const QString &name) const;
 };

@@ -1,5 +1,7 @@
 #include "resultsfilterdialog.h"
 
+#include "owntests/owntestlibrary.h"
+
 #include "resultsfile.h"
 
 #include "platform/dialogs.h"
@@ -143,7 +145,11 @@ void ResultsFilterDialog::chooseTests()
 {
     searchAction->setEnabled(true);
     okButton->setEnabled(false);
-    fill(ResultsFilter::testChoices());
+    // The teacher's own tests follow the program's, by the title their results carry.
+    QStringList entries = ResultsFilter::testChoices();
+    for (const OwnTestLibrary::Entry &e : OwnTestLibrary::usable())
+        entries << OwnTestLibrary::resultTitle(e.title);
+    fill(entries);
 }
 
 void ResultsFilterDialog::entryClicked()

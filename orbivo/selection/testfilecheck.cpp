@@ -1,7 +1,10 @@
 #include "testfilecheck.h"
 
 #include "alltests.h"
+#include "owntests/owntestlibrary.h"
 #include "platform/programdir.h"
+
+#include <QFileInfo>
 #include "quiz/catalogue.h"
 
 namespace TestFileCheck {
@@ -29,6 +32,16 @@ QStringList missingFileLines()
             if (!ProgramDir::exists(check.first))
                 lines << tests.at(i).titleText() + QStringLiteral(": BRAK PLIKU ") + check.second;
         }
+    }
+    return lines;
+}
+
+QStringList damagedOwnTestLines()
+{
+    QStringList lines;
+    for (const OwnTestLibrary::Entry &e : OwnTestLibrary::list(true)) {
+        if (!e.ok)
+            lines << QStringLiteral("Własny test „%1”: %2").arg(QFileInfo(e.folder).fileName(), e.problem);
     }
     return lines;
 }

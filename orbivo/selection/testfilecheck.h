@@ -10,6 +10,9 @@ namespace TestFileCheck {
 // "Z2" for the picture of "Test: Azja - Góry i Szczyty"). Empty when every file is there.
 QStringList missingFileLines();
 
+// One line per damaged own test of "Własne testy": "Własny test „<folder>”: <problem>".
+QStringList damagedOwnTestLines();
+
 // The report when nothing is missing.
 extern const QString AllPresent; // "Masz wszystkie pliki konfiguracyjne testów!"
 

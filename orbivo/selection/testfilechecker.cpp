@@ -74,7 +74,7 @@ void TestFileChecker::check()
     report->clear();
     setFixedSize(DesignedWidth, EnlargedHeight);
     System::busyCursor();
-    const QStringList lines = TestFileCheck::missingFileLines();
+    const QStringList lines = TestFileCheck::missingFileLines() + TestFileCheck::damagedOwnTestLines();
     QPalette pal = report->palette();
     if (lines.isEmpty()) {
         pal.setColor(QPalette::Text, Qt::darkGreen);

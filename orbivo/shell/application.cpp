@@ -82,6 +82,11 @@ void Application::wireClassroomClient()
         main->closeActiveChild();
     });
     QObject::connect(client, &ClassroomClient::testOrdered, m_notice.get(), &ServerTestNotice::order);
+    // The teacher's own test starts at once when no test is open (its archive has just been checked).
+    QObject::connect(client, &ClassroomClient::ownTestOrdered, main, [main](const QString &folder, const QString &title) {
+        if (!main->testWindow())
+            main->launcher().launchOwn(folder, title);
+    });
     QObject::connect(m_notice.get(), &ServerTestNotice::launchRequested, main,
                      [main](int code) { main->launcher().launchByCode(code); });
 }

@@ -1,5 +1,9 @@
 #include "mainwindow.h"
 
+#include "owntests/owntestarchive.h"
+#include "owntests/owntesteditor.h"
+#include "owntests/owntestlibrary.h"
+
 #include "game/guessplacegame.h"
 #include "extras/aboutwindow.h"
 #include "extras/addresslink.h"
@@ -98,6 +102,7 @@ const Command Commands[] = {
     {"komputer_info", "Info2", "Info o Twoim komputerze", "Informacje o Twoim komputerze", &MainWindow::openHardlook},
     {"rozdzielczosc", nullptr, "Zmień rozdzielczość ekranu", nullptr, &MainWindow::screenResolution},
     {"reset2", "reset1", "Zresetuj Orbivo", "Zresetuj Orbivo", &MainWindow::restart},
+    {"edytor_testow", nullptr, "Edytor własnych testów...", nullptr, &MainWindow::openOwnTestEditor},
     {"ustawienia_pr", "ust", "Ustawienia programu  [F7]", "Ustawienia programu", &MainWindow::openSettings},
     {"Architektura_KS", "ToolButton10", "Architektura Klient-Server  [F8]", "Architektura Klient-Server",
      &MainWindow::clientServerSettings},
@@ -127,7 +132,7 @@ const QList<MenuLayout> &menuLayout()
         {"Plik1", "Plik", {"wyniki2", "Filtrujwyniki1", "druk_wyniki2", "usun_wyniki", "-", "Zamknij_MDI2", "Zamknij1"}},
         {"esty1", "Testy", {"Nowytest1", "Wylosuj"}},
         {"Sprawdz_sie", "Sprawdź", {"Jakie_miasto"}},
-        {"Opcje1", "Opcje", {"co_wynik_pokaz", "komputer_info", "rozdzielczosc", "-", "reset2"}},
+        {"Opcje1", "Opcje", {"co_wynik_pokaz", "komputer_info", "rozdzielczosc", "-", "edytor_testow", "-", "reset2"}},
         {"Ustawienia1", "Ustawienia", {"ustawienia_pr", "Architektura_KS", "czy_dobry_test", "usery"}},
         {"Pomoc1", "Pomoc", {"Legenda1", "Pomoc3", "-", "OdwiedstronWWW1", "napisz", "Licencja1", "-", "Oprogramie1"}},
     };
@@ -143,7 +148,7 @@ const QStringList ToolbarLayout = {
 const QStringList TestModeOff = {"Zamknij1", "zamknij2", "esty1", "n_test", "Nowytest1", "ToolButton5", "wyniki2",
                                  "Filtrujwyniki1", "f_wyniki2"};
 const QStringList CloseChildCommands = {"Zamknij_MDI", "Zamknij_MDI2"};
-const QStringList ClientLockOff = {"Plik1", "esty1", "Opcje1", "Ustawienia1", "Pomoc1", "Sprawdz_sie", "reset2",
+const QStringList ClientLockOff = {"Plik1", "esty1", "Opcje1", "edytor_testow", "Ustawienia1", "Pomoc1", "Sprawdz_sie", "reset2",
                                    "Jakie_miasto", "n_test", "Wylosuj_test", "wylusuj_miasto", "ToolButton5",
                                    "f_wyniki2", "ToolButton7", "ToolButton10", "ust", "usery2", "jaka_r", "reset1",
                                    "ToolButton6", "Zamknij_MDI", "zamknij2"};
@@ -262,6 +267,11 @@ void MainWindow::buildMenus()
                 connect(a, &QAction::triggered, this, [this, key] { m_launcher.launchByKey(key); });
             }
         }
+        // The teacher's own tests of "Własne testy", listed afresh each time the menu opens.
+        QMenu *own = m->addMenu(commandIcon(QStringLiteral("testy")), OwnTestLibrary::FolderName);
+        own->setObjectName(QStringLiteral("Wlasne_testy"));
+        connect(own, &QMenu::aboutToShow, this, [this, own] { fillOwnTestsMenu(own); });
+        fillOwnTestsMenu(own);
         m->addSeparator();
         QMenu *all = m->addMenu(commandIcon(QStringLiteral("wszystko_o")), QStringLiteral("Wszystko o..."));
         all->setObjectName(QStringLiteral("Wszystkoo1"));
@@ -726,6 +736,67 @@ void MainWindow::checkTestFiles()
     TestFileChecker dialog(this);
     connect(&dialog, &TestFileChecker::writeToAuthorRequested, this, &MainWindow::writeToAuthorAbout);
     dialog.exec();
+}
+
+void MainWindow::fillOwnTestsMenu(QMenu *menu)
+{
+    menu->clear();
+    const QList<OwnTestLibrary::Entry> entries = OwnTestLibrary::list();
+    bool any = false;
+    for (const OwnTestLibrary::Entry &e : entries) {
+        if (!e.ok) {
+            // A damaged test is named, with what is wrong, and cannot be started.
+            QAction *a = menu->addAction(QStringLiteral("%1 (uszkodzony)").arg(QFileInfo(e.folder).fileName()));
+            a->setEnabled(false);
+            a->setToolTip(e.problem);
+            a->setStatusTip(e.problem);
+            continue;
+        }
+        any = true;
+        QAction *a = menu->addAction(e.title);
+        const QString folder = e.folder, title = e.title;
+        connect(a, &QAction::triggered, this, [this, folder, title] { m_launcher.launchOwn(folder, title); });
+    }
+    if (entries.isEmpty() || !any)
+        menu->addAction(QStringLiteral("(brak własnych testów)"))->setEnabled(false);
+    menu->setToolTipsVisible(true);
+    menu->addSeparator();
+    QAction *import = menu->addAction(QStringLiteral("Importuj test z pliku..."));
+    import->setObjectName(QStringLiteral("importuj_test"));
+    import->setEnabled(!m_session.isClient());
+    connect(import, &QAction::triggered, this, &MainWindow::importOwnTest);
+}
+
+void MainWindow::openOwnTestEditor()
+{
+    if (m_session.isClient())
+        return;
+    if (!m_ownTestEditor) {
+        auto *editor = new OwnTestEditor(m_settings, this);
+        m_ownTestEditor = editor;
+    }
+    m_ownTestEditor->show();
+    m_ownTestEditor->raise();
+    m_ownTestEditor->activateWindow();
+}
+
+void MainWindow::importOwnTest()
+{
+    if (m_session.isClient())
+        return;
+    const QString path = Dialogs::get().openFile(QStringLiteral("Importuj test"),
+                                                 QStringLiteral("Test Orbivo (*.orbivo-test)|*.orbivo-test"), QString());
+    if (path.isEmpty())
+        return;
+    OwnTestArchive::Imported imported;
+    QString error;
+    if (!OwnTestArchive::importFrom(path, OwnTestArchive::Existing::Refuse, &imported, &error)) {
+        Msg::warning(QStringLiteral("Orbivo: Własny test"), error);
+        return;
+    }
+    Msg::info(QStringLiteral("Orbivo: Własny test"),
+              imported.alreadyThere ? QStringLiteral("Test „%1” już jest wśród Twoich testów.").arg(imported.title)
+                                    : QStringLiteral("Zaimportowano test „%1”.").arg(imported.title));
 }
 
 void MainWindow::openUsers()

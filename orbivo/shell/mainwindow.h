@@ -111,6 +111,10 @@ public:
     void openSettings();
     void clientServerSettings();
     void checkTestFiles();
+    // "Edytor własnych testów" (not in client mode): one editor window at a time.
+    void openOwnTestEditor();
+    // Imports an own test from a ".orbivo-test" file chosen by the user.
+    void importOwnTest();
     void openUsers();
     void showLegend();
     void openHelp();
@@ -153,6 +157,8 @@ private:
     Settings &m_settings;
     TestLauncher m_launcher;
     Windows m_windows;
+    QPointer<QWidget> m_ownTestEditor;
+    void fillOwnTestsMenu(QMenu *menu);
     QToolBar *m_toolBar1 = nullptr;
     QToolBar *m_toolBar2 = nullptr;
     QLabel *m_panels[4] = {};

@@ -1,5 +1,7 @@
 #include "testlauncher.h"
 
+#include "owntests/owntestfiles.h"
+#include "owntests/owntestlibrary.h"
 #include "protocol/protocol.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
@@ -42,7 +44,7 @@ int TestLauncher::firstMissing(const TestFileSet &files)
 {
     const QString names[3] = {files.config, files.description, files.picture};
     for (int i = 0; i < 3; ++i) {
-        if (!ProgramDir::exists(names[i]))
+        if (!files.exists(names[i]))
             return i;
     }
     return -1;
@@ -56,6 +58,38 @@ void TestLauncher::showMissingFile(int missingFile)
         "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu",
     };
     Msg::info(QStringLiteral("Orbivo: Brak pliku"), QString::fromUtf8(texts[missingFile]));
+}
+
+bool TestLauncher::launchOwn(const QString &folder, const QString &title)
+{
+    m_session.stopSeries();
+    m_session.setTestTitle(OwnTestLibrary::resultTitle(title));
+    m_host.beginLaunch(OwnTestLibrary::resultTitle(title), QString());
+    const TestFileSet files = OwnTestFiles::fileSet(folder);
+    QString problem;
+    if (firstMissing(files) >= 0 || !OwnTestFiles::check(folder, nullptr, nullptr, &problem)) {
+        System::defaultCursor();
+        if (m_session.isClient()) {
+            m_session.sendToServer(missingFileReport());
+            m_host.abandonLaunch(false);
+            m_host.resumeServerPoll();
+            return false;
+        }
+        Msg::warning(QStringLiteral("Orbivo: Własny test"),
+                     QStringLiteral("Nie można otworzyć testu „%1”: %2").arg(title, problem.isEmpty() ? QStringLiteral("brak pliku.") : problem));
+        m_host.abandonLaunch(true);
+        return false;
+    }
+    m_host.openTestWindow(files);
+    return true;
+}
+
+bool TestLauncher::launchOwnByTitle(const QString &title)
+{
+    const OwnTestLibrary::Entry e = OwnTestLibrary::byTitle(title);
+    if (e.folder.isEmpty())
+        return false;
+    return launchOwn(e.folder, e.title);
 }
 
 bool TestLauncher::launchByKey(const QString &key)

@@ -38,6 +38,12 @@ public:
     // file always ends with its message and the idle state, in both modes (no disconnect
     // reason, no report to the server). True when the test window opened.
     bool launchFromWizard(const TestEntry &entry, const QString &panelText);
+    // A teacher's own test in its folder: the session's title is "Test: " + its title. A missing
+    // or damaged file ends with its message and the idle state; in client mode the server hears
+    // of it as of a missing file.
+    bool launchOwn(const QString &folder, const QString &title);
+    // The own test of that title in "Własne testy"; false when there is none.
+    bool launchOwnByTitle(const QString &title);
     // All-about series 1..7; refused with a warning when a file of the series is missing.
     // The wizard's series page gives its own title label and status/caption texts for the
     // first test; empty ones are the main menu's.

@@ -1,5 +1,7 @@
 #include "classroomserver.h"
 
+#include "protocol/owntestlines.h"
+
 #include "platform/textfile.h"
 #include "replyaddress.h"
 #include "resultcheck.h"
@@ -401,6 +403,10 @@ void ClassroomServer::problem(Client *client, const QString &text, bool alertTea
 void ClassroomServer::handleLine(Client *client, const QString &line)
 {
     using Kind = Protocol::ClientMessage::Kind;
+    if (OwnTestLines::isOwnTestLine(line)) {
+        handleOwnTestLine(client, line);
+        return;
+    }
     const Protocol::ClientMessage m = Protocol::parseClientLine(line);
     if (client->state == Client::State::WaitingForLogin) {
         if (m.kind == Kind::Login)
@@ -714,6 +720,45 @@ int ClassroomServer::orderTest(int code, const QStringList &names)
     const int n = sendToAll(targets(names), Protocol::testOrderLine(code));
     emit logged(QStringLiteral("polecenie testu %1 dla uczniów: %2").arg(QString::number(code), QString::number(n)));
     return n;
+}
+
+int ClassroomServer::orderOwnTest(const QString &title, const QByteArray &fingerprint, const QByteArray &archive,
+                                  const QStringList &names)
+{
+    if (archive.isEmpty() || archive.size() > OwnTestLines::MaxArchiveBytes)
+        return 0;
+    m_ownTests.insert(fingerprint, {title, archive});
+    const int n = sendToAll(targets(names), OwnTestLines::offerLine(fingerprint, title));
+    emit logged(QStringLiteral("polecenie własnego testu „%1” dla uczniów: %2").arg(title).arg(n));
+    return n;
+}
+
+void ClassroomServer::handleOwnTestLine(Client *client, const QString &line)
+{
+    using Kind = OwnTestLines::Kind;
+    if (client->state != Client::State::LoggedIn) {
+        // Before the login it counts with the other lines that are not a login.
+        if (client->state == Client::State::WaitingForLogin)
+            beforeLogin(client);
+        return;
+    }
+    const OwnTestLines::Line l = OwnTestLines::parse(line);
+    const auto offer = m_ownTests.constFind(l.fingerprint);
+    if (offer == m_ownTests.constEnd() || (l.kind != Kind::Have && l.kind != Kind::Need && l.kind != Kind::Failed)) {
+        problem(client, QStringLiteral("wiersz własnego testu od %1 pominięty").arg(who(client)), false);
+        return;
+    }
+    if (l.kind == Kind::Need) {
+        const QStringList pieces = OwnTestLines::dataLines(l.fingerprint, offer->archive);
+        for (const QString &piece : pieces)
+            send(client, piece);
+        emit logged(QStringLiteral("test „%1” wysłany do %2").arg(offer->title, client->name));
+    } else if (l.kind == Kind::Have) {
+        send(client, OwnTestLines::startLine(l.fingerprint, offer->title));
+    } else {
+        emit logged(QStringLiteral("%1 nie przyjął testu „%2”: %3").arg(client->name, offer->title, l.reason));
+        emit alert(QStringLiteral("%1 nie może rozpocząć testu „%2”: %3").arg(client->name, offer->title, l.reason));
+    }
 }
 
 int ClassroomServer::sendMessage(const QString &text, const QStringList &names)

@@ -70,6 +70,11 @@ public:
     int requestStatus(const QStringList &names = {});
     int disconnectPupils(const QStringList &names = {});
     int removeConfiguration(const QStringList &names = {});
+    // A teacher's own test: offered to the pupils; those who lack it get its archive, then every
+    // pupil who has it is told to start it. False (nothing sent) when the archive is too large
+    // for the classroom.
+    int orderOwnTest(const QString &title, const QByteArray &fingerprint, const QByteArray &archive,
+                     const QStringList &names = {});
 
     // Timer handlers: the automatic status request and the retry of unwritten results.
     void statusTick();
@@ -109,6 +114,7 @@ private:
     void handleLogin(Client *client, const QString &name);
     void refuseLogin(Client *client, Protocol::Command refusal, const QString &why);
     void handleResult(Client *client, const Protocol::Result &result);
+    void handleOwnTestLine(Client *client, const QString &line);
     // A line before the login that is not a login; true when the connection was closed.
     bool beforeLogin(Client *client);
     // A problem with a logged-in pupil's line: alerted (or logged) while few, then counted.
@@ -151,4 +157,11 @@ private:
     bool m_queueSaved = true;   // m_pending is what the queue file holds
     bool m_queueOnDisk = false; // the queue file exists
     bool m_failing = false;     // the last write failed: the teacher has been told
+
+    struct OwnTestOffer
+    {
+        QString title;
+        QByteArray archive;
+    };
+    QHash<QByteArray, OwnTestOffer> m_ownTests; // by fingerprint
 };

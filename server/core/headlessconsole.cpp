@@ -1,5 +1,7 @@
 #include "headlessconsole.h"
 
+#include "owntestorder.h"
+
 #include "classroomserver.h"
 #include "pupilsmodel.h"
 
@@ -8,7 +10,7 @@
 
 namespace {
 const QString HelpText = QStringLiteral(
-    "polecenia: order KOD [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | kick UCZEŃ | purge UCZEŃ|* | list | quit");
+    "polecenia: order KOD [UCZEŃ|*] | ownorder \"TYTUŁ\" [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | kick UCZEŃ | purge UCZEŃ|* | list | quit");
 
 // Splits off the first word, or a double-quoted name, from the text.
 QString takeArgument(QString *rest)
@@ -86,6 +88,15 @@ void HeadlessConsole::handleCommand(const QString &line)
         }
         const QString name = wholeName(rest);
         reachedNamed(m_server.orderTest(code, namesOf(name)), name);
+    } else if (command == QLatin1String("ownorder")) {
+        const QString title = takeArgument(&rest);
+        const QString name = wholeName(rest);
+        QString error;
+        const int n = orderOwnTestByTitle(m_server, title, namesOf(name), &error);
+        if (n < 0)
+            print(error);
+        else
+            reachedNamed(n, name);
     } else if (command == QLatin1String("msg")) {
         const QString name = takeArgument(&rest);
         if (name.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "teacherwindow.h"
 
+#include "core/owntestorder.h"
+
 #include "core/classroomserver.h"
 #include "core/passwordstore.h"
 #include "passworddialog.h"
@@ -259,7 +261,18 @@ void TeacherWindow::orderTest()
     if (!commandTargets(&names))
         return;
     TestOrderDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted || dialog.code() == 0)
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!dialog.ownTitle().isEmpty()) {
+        QString error;
+        const int n = orderOwnTestByTitle(*m_server, dialog.ownTitle(), names, &error);
+        if (n < 0)
+            Msg::warning(Caption, QStringLiteral("Nie można zlecić testu: %1.").arg(error));
+        else
+            reached(n);
+        return;
+    }
+    if (dialog.code() == 0)
         return;
     reached(m_server->orderTest(dialog.code(), names));
 }

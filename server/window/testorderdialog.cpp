@@ -1,5 +1,6 @@
 #include "testorderdialog.h"
 
+#include "core/owntestorder.h"
 #include "quiz/catalogue.h"
 
 #include <QDialogButtonBox>
@@ -21,6 +22,11 @@ TestOrderDialog::TestOrderDialog(QWidget *parent) : QDialog(parent), list(new QL
         add(e.code, e.titleText());
     for (const SeriesMenuEntry &s : Catalogue::series())
         add(s.code, QStringLiteral("Seria: ") + QString::fromUtf8(s.noticeTitle));
+    for (const QString &title : ownTestTitles()) {
+        auto *item = new QListWidgetItem(QStringLiteral("Własny test: ") + title, list);
+        item->setData(Qt::UserRole, 0);
+        item->setData(Qt::UserRole + 1, title);
+    }
     list->setCurrentRow(0);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Zleć"));
@@ -39,4 +45,10 @@ int TestOrderDialog::code() const
 {
     const QListWidgetItem *item = list->currentItem();
     return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+QString TestOrderDialog::ownTitle() const
+{
+    const QListWidgetItem *item = list->currentItem();
+    return item ? item->data(Qt::UserRole + 1).toString() : QString();
 }

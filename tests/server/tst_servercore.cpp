@@ -749,7 +749,7 @@ void TestServerCore::headlessConsole()
         {"purge Nikt", "nie ma zalogowanego ucznia: Nikt"},
         {"status", "wysłano do uczniów: 2"},
         {"kick *", "użycie: kick UCZEŃ"},
-        {"fly", "nieznane polecenie: fly; polecenia: order KOD [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | "
+        {"fly", "nieznane polecenie: fly; polecenia: order KOD [UCZEŃ|*] | ownorder \"TYTUŁ\" [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | "
                 "kick UCZEŃ | purge UCZEŃ|* | list | quit"},
     };
     for (const Case &c : cases) {

@@ -112,7 +112,7 @@ void TestMainWindow::menusAndToolbarInOrder()
     for (QAction *a : mainWindow()->menu("esty1")->actions())
         testy << (a->isSeparator() ? QStringLiteral("|") : a->text());
     QCOMPARE(testy.join(','), QStringLiteral("Kreator testów,Wylosuj Test...,|,Polska,Europa,Azja,Ameryka północna,"
-                                             "Ameryka południowa,Australia,Afryka,Antarktyda,Świat,Różne pytania,|,"
+                                             "Ameryka południowa,Australia,Afryka,Antarktyda,Świat,Różne pytania,Własne testy,|,"
                                              "Wszystko o..."));
     QMenu *polska = mainWindow()->menu("esty1")->actions().at(3)->menu();
     QStringList items;
