@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/shell.h"
-#include "windowlook.h"
+#include "extras/windowlook.h"
 
 #include <QEvent>
 #include <QFile>

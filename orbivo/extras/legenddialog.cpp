@@ -1,7 +1,7 @@
 #include "legenddialog.h"
 
-#include "helpfile.h"
-#include "windowlook.h"
+#include "extras/helpfile.h"
+#include "extras/windowlook.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

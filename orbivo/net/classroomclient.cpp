@@ -1,8 +1,8 @@
 #include "classroomclient.h"
 
-#include "clientconfig.h"
+#include "net/clientconfig.h"
 #include "protocol/protocol.h"
-#include "serverconnection.h"
+#include "net/serverconnection.h"
 
 #include "platform/dialogs.h"
 #include "platform/shell.h"

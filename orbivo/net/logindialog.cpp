@@ -1,7 +1,7 @@
 #include "logindialog.h"
 
-#include "classroomclient.h"
-#include "clientconfig.h"
+#include "net/classroomclient.h"
+#include "net/clientconfig.h"
 
 #include "platform/dialogs.h"
 #include "platform/programdir.h"

@@ -1,6 +1,6 @@
 #include "programdir.h"
 
-#include "shell.h"
+#include "platform/shell.h"
 
 #include <QCoreApplication>
 #include <QDir>

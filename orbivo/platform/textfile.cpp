@@ -1,6 +1,6 @@
 #include "textfile.h"
 
-#include "seam.h"
+#include "platform/seam.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "answerkeys.h"
 
-#include "quizround.h"
+#include "quiz/quizround.h"
 
 AnswerKeys::Action AnswerKeys::press(int key, Qt::KeyboardModifiers modifiers)
 {

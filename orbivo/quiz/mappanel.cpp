@@ -1,6 +1,6 @@
 #include "mappanel.h"
 
-#include "markerwidgets.h"
+#include "quiz/markerwidgets.h"
 
 #include <QLabel>
 #include <QLayout>

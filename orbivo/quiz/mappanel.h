@@ -5,7 +5,7 @@
 // MinimumScale; below that the map scrolls. At natural size (or when the map fits) nothing is
 // scaled.
 
-#include "testfiles.h"
+#include "quiz/testfiles.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The commands of the test window: its toolbar (ToolBar1) and its popup menu (PopupMenu1), each
 // command an action with its designer name, wired to the window's handlers.
 
-#include "maptestwindow.h"
+#include "quiz/maptestwindow.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,11 +2,11 @@
 // series logic (SeriesRun, its progress kept in the session) says which step is next and sums
 // the answers, the window shows the step, the live score and the series result.
 
-#include "maptestwindow.h"
+#include "quiz/maptestwindow.h"
 
-#include "catalogue.h"
-#include "grades.h"
-#include "markerwidgets.h"
+#include "quiz/catalogue.h"
+#include "quiz/grades.h"
+#include "quiz/markerwidgets.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "session/session.h"

@@ -1,11 +1,11 @@
 #include "maptestwindow.h"
 
-#include "markerwidgets.h"
+#include "quiz/markerwidgets.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/sound.h"
 #include "platform/system.h"
-#include "series.h"
+#include "quiz/series.h"
 #include "session/session.h"
 #include "settings/settings.h"
 

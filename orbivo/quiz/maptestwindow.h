@@ -6,13 +6,13 @@
 // judges the round and emits finished() with the Outcome. An all-about series runs all of its
 // steps in one window and ends with the series result.
 
-#include "answerkeys.h"
-#include "mappanel.h"
-#include "namespanel.h"
-#include "quizround.h"
-#include "seriesrun.h"
-#include "testfiles.h"
-#include "testload.h"
+#include "quiz/answerkeys.h"
+#include "quiz/mappanel.h"
+#include "quiz/namespanel.h"
+#include "quiz/quizround.h"
+#include "quiz/seriesrun.h"
+#include "quiz/testfiles.h"
+#include "quiz/testload.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "namespanel.h"
 
-#include "markerwidgets.h"
+#include "quiz/markerwidgets.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The names column of the test window (Panel2): the column picture, "Dostępne nazwy", the name
 // slots e1..e17 with the keyboard's mark, and the result button at the foot.
 
-#include "testfiles.h"
+#include "quiz/testfiles.h"
 
 #include <QWidget>
 #include <array>

@@ -3,8 +3,8 @@
 // the shuffled names still to place, placing and undoing, and judging into an Outcome. The test
 // window draws a round and forwards the pupil's gestures to it.
 
-#include "outcome.h"
-#include "testfiles.h"
+#include "quiz/outcome.h"
+#include "quiz/testfiles.h"
 
 #include <QStringList>
 #include <functional>

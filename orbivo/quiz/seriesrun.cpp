@@ -1,6 +1,6 @@
 #include "seriesrun.h"
 
-#include "grades.h"
+#include "quiz/grades.h"
 #include "session/session.h"
 
 SeriesRun::SeriesRun(Session &session)

@@ -4,8 +4,8 @@
 // last step is judged. The progress itself lives in the session (its one record); a SeriesRun
 // moves it on.
 
-#include "outcome.h"
-#include "series.h"
+#include "quiz/outcome.h"
+#include "quiz/series.h"
 
 class Session;
 

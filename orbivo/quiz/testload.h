@@ -3,7 +3,7 @@
 // read and checked in the order the window needs, and the picture decoded; a file missing from
 // the program folder or damaged is reported with the caption and text the pupil is shown.
 
-#include "testfiles.h"
+#include "quiz/testfiles.h"
 
 #include <QString>
 #include <functional>

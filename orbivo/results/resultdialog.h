@@ -4,7 +4,7 @@
 // program shows it modally with an Outcome. Every showing starts with an activation.
 
 #include "quiz/outcome.h"
-#include "resultsfile.h"
+#include "results/resultsfile.h"
 
 #include <QDialog>
 

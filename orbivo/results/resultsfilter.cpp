@@ -1,6 +1,6 @@
 #include "resultsfilter.h"
 
-#include "resultstore.h"
+#include "results/resultstore.h"
 
 #include "platform/programdir.h"
 #include "platform/textfile.h"

@@ -1,6 +1,6 @@
 #include "resultsfilterdialog.h"
 
-#include "resultsfile.h"
+#include "results/resultsfile.h"
 
 #include "platform/dialogs.h"
 #include "platform/system.h"

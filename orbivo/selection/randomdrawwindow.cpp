@@ -1,6 +1,6 @@
 #include "randomdrawwindow.h"
 
-#include "drawrangebox.h"
+#include "selection/drawrangebox.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 

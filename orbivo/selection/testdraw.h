@@ -3,8 +3,8 @@
 // selected in the "Sam określę" range, the draw and the drawn title. Two draws in a row never
 // give the same title.
 
-#include "alltests.h"
-#include "randomgenerator.h"
+#include "selection/alltests.h"
+#include "selection/randomgenerator.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "testfilecheck.h"
 
-#include "alltests.h"
+#include "selection/alltests.h"
 #include "platform/programdir.h"
 #include "quiz/catalogue.h"
 

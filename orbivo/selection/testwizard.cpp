@@ -1,6 +1,6 @@
 #include "testwizard.h"
 
-#include "drawrangebox.h"
+#include "selection/drawrangebox.h"
 #include "platform/dialogs.h"
 #include "quiz/catalogue.h"
 #include "quiz/series.h"

@@ -5,7 +5,7 @@
 // activation brings it back to its start page. It starts nothing itself: it asks for tests,
 // series and the game through its signals, and reads the session to see whether a test started.
 
-#include "testdraw.h"
+#include "selection/testdraw.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "session.h"
 
-#include "serverlink.h"
+#include "session/serverlink.h"
 
 Session::Session(QObject *parent) : QObject(parent)
 {

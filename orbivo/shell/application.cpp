@@ -2,8 +2,9 @@
 
 #include "extras/aboutwindow.h"
 #include "extras/writetoauthordialog.h"
-#include "loadingwindow.h"
-#include "mainwindow.h"
+#include "shell/loadingwindow.h"
+#include "shell/mainwindow.h"
+#include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "settings/konffile.h"
 #include "net/classroomclient.h"
@@ -20,6 +21,7 @@
 
 Application::Application()
 {
+    Dialogs::useWindows();
     // An installed Orbivo keeps its own files in the user's (or the school's) folder: made at the
     // first start, with the default settings.
     if (ProgramDir::layout() == ProgramDir::Layout::Installed && ProgramDir::prepareWritable()

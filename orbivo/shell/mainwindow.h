@@ -4,7 +4,7 @@
 // command states follow the session's lock. It launches tests (through the TestLauncher) and
 // opens the result window with the Outcome a test window finishes with.
 
-#include "testlauncher.h"
+#include "shell/testlauncher.h"
 
 #include <QMainWindow>
 #include <QPointer>

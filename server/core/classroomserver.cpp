@@ -1,7 +1,7 @@
 #include "classroomserver.h"
 
 #include "platform/textfile.h"
-#include "replyaddress.h"
+#include "core/replyaddress.h"
 
 #include <QDir>
 #include <QNetworkDatagram>

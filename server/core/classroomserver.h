@@ -5,10 +5,10 @@
 // reports through its signals.
 
 #include "protocol/protocol.h"
-#include "pupilsmodel.h"
+#include "core/pupilsmodel.h"
 #include "results/resultsfile.h"
-#include "resultsmodel.h"
-#include "serveroptions.h"
+#include "core/resultsmodel.h"
+#include "core/serveroptions.h"
 
 #include <QHash>
 #include <QObject>

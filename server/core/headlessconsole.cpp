@@ -1,7 +1,7 @@
 #include "headlessconsole.h"
 
-#include "classroomserver.h"
-#include "pupilsmodel.h"
+#include "core/classroomserver.h"
+#include "core/pupilsmodel.h"
 
 #include <QDateTime>
 
