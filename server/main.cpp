@@ -5,6 +5,7 @@
 #include "core/headlessconsole.h"
 #include "core/passwordstore.h"
 #include "core/serveroptions.h"
+#include "platform/textfile.h"
 #include "stdinreader.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,10 @@ int main(int argc, char *argv[])
     QString error;
     QString help;
     const bool parsed = ServerOptions::parse(arguments, &options, &error, &help);
+    if (!TextFile::codecAvailable()) {
+        writeLine(stderr, TextFile::missingCodecText());
+        return 1;
+    }
     if (parsed && !help.isEmpty()) {
         writeLine(stdout, help);
         return 0;

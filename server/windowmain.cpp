@@ -3,6 +3,7 @@
 
 #include "core/serveroptions.h"
 #include "platform/dialogs.h"
+#include "platform/textfile.h"
 #include "window/teacherwindow.h"
 
 #include <QApplication>
@@ -24,6 +25,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("OrbivoSerwer"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
     Dialogs::useWindows();
+    if (!TextFile::codecAvailable()) {
+        Msg::error(QStringLiteral("Serwer Orbivo"), TextFile::missingCodecText());
+        return 1;
+    }
     if (!parsed) {
         std::fputs(qPrintable(error + QLatin1Char('\n')), stderr);
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Serwer Orbivo"), error);

@@ -29,8 +29,6 @@ public:
     // becomes a client at once. The outcome arrives as loginStatus()/connectFailed(), and the
     // server's verdict through the poll.
     void login(const QString &name, const QString &address);
-    QString loginName() const { return m_loginName; }
-    bool established() const { return m_established; }
 
     // One tick of the server poll: handles at most one line. False when the poll must stop
     // (no connection, or it has just ended).

@@ -55,6 +55,5 @@ const TestEntry *byKey(const QString &key);
 const TestEntry *byCode(int code);
 const TestEntry *byTitle(const QString &title);
 const SeriesMenuEntry *seriesByCode(int code);
-const SeriesMenuEntry *seriesByKey(const QString &key);
 
 } // namespace Catalogue

@@ -29,7 +29,6 @@ public:
 
     const TestData &data() const { return m_data; }
     int markerCount() const;
-    bool removesNames() const { return m_removeNames; }
     void setRemoveNames(bool on) { m_removeNames = on; }
 
     // The names in file order, and the order they were shuffled into the name slots.

@@ -4,6 +4,7 @@
 #include "quiz/outcome.h"
 #include "platform/textfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 QStringList ResultRecord::lines() const
@@ -198,6 +199,11 @@ bool read(const QString &path, QList<ResultRecord> *records, QString *error)
         return false;
     *records = split(lines);
     return true;
+}
+
+bool removeAll()
+{
+    return QFile::remove(path()) || !QFileInfo::exists(path());
 }
 
 } // namespace ResultsFile

@@ -73,4 +73,7 @@ QList<ResultRecord> split(const QStringList &lines);
 // no records; false only when an existing file cannot be read.
 bool read(const QString &path, QList<ResultRecord> *records, QString *error = nullptr);
 
+// Deletes the results file (every record in it); true when it is gone.
+bool removeAll();
+
 } // namespace ResultsFile

@@ -27,7 +27,6 @@ public:
                         TestDraw::SeedSource seeds = &RandomGenerator::counterSeed);
     static constexpr int DesignedWidth = 529;
     static constexpr int DesignedHeight = 464;
-    bool isAvailable() const { return true; }
 
     // The pages in the order of the page stack.
     enum Page {

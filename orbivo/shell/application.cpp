@@ -32,7 +32,7 @@ Application::Application()
     m_login = std::make_unique<LoginDialog>(*m_client, m_main->systemKind());
     m_wizard = std::make_unique<TestWizard>(session);
     m_about = std::make_unique<AboutWindow>();
-    m_loading = std::make_unique<LoadingWindow>();
+    m_loading = std::make_unique<TestLoadingWindow>();
     m_settingsDialog = std::make_unique<SettingsDialog>(settings);
     m_mail = std::make_unique<WriteToAuthorDialog>(m_main.get());
     m_result = std::make_unique<ResultDialog>(session, settings);

@@ -20,6 +20,7 @@
 #include "quiz/maptestwindow.h"
 #include "quiz/series.h"
 #include "results/resultdialog.h"
+#include "results/resultsfile.h"
 #include "results/resultsfilterdialog.h"
 #include "results/resultsviewer.h"
 #include "selection/randomdrawwindow.h"
@@ -209,7 +210,7 @@ void MainWindow::buildCommands()
         if (c.run)
             connect(a, &QAction::triggered, this, c.run);
         else
-            connect(a, &QAction::triggered, this, [this] { openWizard(true); });
+            connect(a, &QAction::triggered, this, [this] { openWizard(); });
         addAction(a);
     }
     command(QStringLiteral("co_wynik_pokaz"))->setCheckable(true);
@@ -453,7 +454,7 @@ bool MainWindow::prepareFirstShow()
         const int result = m_windows.login->exec();
         return result == QDialog::Accepted && !(m_windows.client && m_windows.client->endingProgram());
     }
-    if (m_settings.opensWizardAtStart() && wizard && wizard->isAvailable()) {
+    if (m_settings.opensWizardAtStart() && wizard) {
         wizard->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         wizard->show();
     } else if (wizard) {
@@ -590,21 +591,17 @@ void MainWindow::deleteResults()
     }
     if (!Msg::yesNo(caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?")))
         return;
-    if (QFile::remove(ProgramDir::file(ResultsFileName)))
+    if (ResultsFile::removeAll())
         Msg::info(caption, QStringLiteral("Plik z wynikami został usunięty z powodzeniem"));
     else
         Msg::error(caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFileName);
 }
 
-void MainWindow::openWizard(bool asked)
+void MainWindow::openWizard()
 {
     TestWizard *wizard = m_windows.wizard;
-    if (!wizard || !wizard->isAvailable()) {
-        // Only the pupil's own command says so; the automatic opening after a test stays silent.
-        if (asked)
-            notYetAvailable();
+    if (!wizard)
         return;
-    }
     GrowIn::run(wizard, QSize(TestWizard::DesignedWidth, TestWizard::DesignedHeight), 40);
     setEnabled({QStringLiteral("esty1"), QStringLiteral("n_test"), QStringLiteral("Nowytest1")}, false);
 }
@@ -623,7 +620,7 @@ void MainWindow::guessPlace()
     m_session.setTestTitle(QStringLiteral("Test: Odgadnij jakie to miejsce"));
     // The game returns the main window to its idle state itself when it closes.
     auto *game = new GuessPlaceGame(m_session, m_settings);
-    connect(game, &GuessPlaceGame::wizardRequested, this, [this] { openWizard(false); });
+    connect(game, &GuessPlaceGame::wizardRequested, this, [this] { openWizard(); });
     addChild(game);
 }
 
@@ -813,7 +810,7 @@ void MainWindow::openTestWindow(const TestFileSet &files)
     connect(w, &MapTestWindow::helpRequested, this, &MainWindow::openHelp);
     connect(w, &MapTestWindow::legendRequested, this, &MainWindow::showLegend);
     connect(w, &MapTestWindow::filterRequested, this, &MainWindow::filterResults);
-    connect(w, &MapTestWindow::otherTestRequested, this, [this] { openWizard(false); });
+    connect(w, &MapTestWindow::otherTestRequested, this, [this] { openWizard(); });
     addChild(w);
 }
 
@@ -822,7 +819,7 @@ void MainWindow::testWindowClosed(MapTestWindow *window, bool clientFashion)
     if (!clientFashion) {
         setWindowTitle(Caption);
         if (m_settings.opensWizardAtStart())
-            openWizard(false);
+            openWizard();
         m_session.setLock(Session::Lock::Idle);
         return;
     }

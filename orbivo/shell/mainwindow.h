@@ -12,7 +12,7 @@
 class AboutWindow;
 class ClassroomClient;
 class ClientServerSettingsDialog;
-class LoadingWindow;
+class TestLoadingWindow;
 class LoginDialog;
 class MapTestWindow;
 class QAction;
@@ -41,7 +41,7 @@ public:
     // The other permanent windows the main window shows.
     struct Windows
     {
-        LoadingWindow *loading = nullptr;
+        TestLoadingWindow *loading = nullptr;
         TestWizard *wizard = nullptr;
         SettingsDialog *settings = nullptr;
         ResultDialog *result = nullptr;
@@ -101,7 +101,7 @@ public:
     void printResults();
     void deleteResults();
     // The wizard; only the pupil's own command says that it is not there yet.
-    void openWizard(bool asked = true);
+    void openWizard();
     void drawTest();
     void guessPlace();
     void toggleLiveScore();
