@@ -192,6 +192,15 @@ MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     m_systemKind = System::systemKind(System::platform());
 }
 
+void MainWindow::setWindows(const Windows &windows)
+{
+    if (m_windows.result)
+        disconnect(m_windows.result, nullptr, this, nullptr);
+    m_windows = windows;
+    if (m_windows.result)
+        connect(m_windows.result, &ResultDialog::ended, this, [this](ResultDialog::Ending ending) { resultEnded(int(ending)); });
+}
+
 MainWindow::~MainWindow()
 {
     delete m_background;
@@ -838,8 +847,17 @@ void MainWindow::showOutcome(MapTestWindow *window, const Outcome &outcome)
     ResultDialog *dialog = m_windows.result;
     if (!dialog)
         return;
-    QPointer<MapTestWindow> test(window);
-    const ResultDialog::Ending ending = dialog->showOutcome(outcome);
+    m_resultTest = window;
+    dialog->showOutcome(outcome);
+}
+
+// The result window closed: the test window it was shown for closes or goes on as the pupil chose.
+void MainWindow::resultEnded(int endingValue)
+{
+    const auto ending = ResultDialog::Ending(endingValue);
+    ResultDialog *dialog = m_windows.result;
+    QPointer<MapTestWindow> test = m_resultTest;
+    m_resultTest = nullptr;
     if (!test || test->isClosed())
         return;
     if (ending == ResultDialog::Ending::SentToServer) {

@@ -56,7 +56,7 @@ public:
     // Reads konf.dat into the settings and classifies the system.
     MainWindow(Session &session, Settings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
-    void setWindows(const Windows &windows) { m_windows = windows; }
+    void setWindows(const Windows &windows);
 
     Session &session() const { return m_session; }
     Settings &settings() const { return m_settings; }
@@ -148,11 +148,13 @@ private:
     void updateBackground();
     void testWindowClosed(MapTestWindow *window, bool clientFashion);
     void showOutcome(MapTestWindow *window, const Outcome &outcome);
+    void resultEnded(int ending);
 
     Session &m_session;
     Settings &m_settings;
     TestLauncher m_launcher;
     Windows m_windows;
+    QPointer<MapTestWindow> m_resultTest; // the test window whose result is shown
     QToolBar *m_toolBar1 = nullptr;
     QToolBar *m_toolBar2 = nullptr;
     QLabel *m_panels[4] = {};
