@@ -43,7 +43,13 @@ public:
     // True once the disconnect handling has ended the program.
     bool endingProgram() const { return m_ending; }
 
+    // How a report to the pupil is shown.
+    enum class Tone { Information, Warning, Error };
+
 signals:
+    // Something the pupil must be told (the teacher's message, a stopped test, why the connection
+    // ended); the windows show it, and the program goes on once it has been read.
+    void told(ClassroomClient::Tone tone, const QString &caption, const QString &text);
     void loginStatus(const QString &status);
     void connectFailed();
     // The connection is up: the poll timer starts.

@@ -69,6 +69,20 @@ void Application::wireClassroomClient()
     MainWindow *main = m_main.get();
     ClassroomClient *client = m_client.get();
     client->setChildWindowQuery([main] { return main->hasChildWindow(); });
+    QObject::connect(client, &ClassroomClient::told, main,
+                     [](ClassroomClient::Tone tone, const QString &caption, const QString &text) {
+                         switch (tone) {
+                         case ClassroomClient::Tone::Information:
+                             Msg::info(caption, text);
+                             break;
+                         case ClassroomClient::Tone::Warning:
+                             Msg::warning(caption, text);
+                             break;
+                         case ClassroomClient::Tone::Error:
+                             Msg::error(caption, text);
+                             break;
+                         }
+                     });
     QObject::connect(client, &ClassroomClient::pollRequested, main->pollTimer, qOverload<>(&QTimer::start));
     QObject::connect(client, &ClassroomClient::closeActiveChildRequested, main, &MainWindow::closeActiveChild);
     QObject::connect(client, &ClassroomClient::stopTestRequested, main, [main] {
