@@ -52,13 +52,6 @@ const QString MainWindow::IdlePanelText = QStringLiteral("Test: Oczekiwanie...")
 
 namespace {
 const QString ResultsFileName = QStringLiteral("Wyniki.ovw");
-const QString Separator = QStringLiteral("-");
-
-QIcon commandIcon(const QString &name)
-{
-    const QString path = QStringLiteral(":/img/%1.png").arg(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
 
 void notYetAvailable()
 {
@@ -66,84 +59,6 @@ void notYetAvailable()
               QStringLiteral("Ta funkcja nie jest jeszcze dostępna w tej wersji programu."));
 }
 
-// The commands of the main window. A command reached both from a menu and from the toolbar is
-// one action: its menu item and its toolbar button keep their own designer names, the item
-// shows the caption, the button the hint, and both the button's picture.
-struct Command
-{
-    const char *item;   // designer name of the menu item; null: toolbar only
-    const char *button; // designer name of the toolbar button; null: menu only
-    const char *caption;
-    const char *hint;
-    void (MainWindow::*run)(); // null: the wizard, asked for by the pupil
-};
-
-const Command Commands[] = {
-    {"wyniki2", "ToolButton5", "Wyniki testów", "Wyniki testów", &MainWindow::showResults},
-    {"Filtrujwyniki1", "f_wyniki2", "Filtruj wyniki testów  [F6]", "Filtruj wyniki testów", &MainWindow::filterResults},
-    {"druk_wyniki2", nullptr, "Drukuj wyniki testów  [Ctrl + P]", nullptr, &MainWindow::printResults},
-    {"usun_wyniki", nullptr, "Usuń wyniki testów  [Ctrl + U]", nullptr, &MainWindow::deleteResults},
-    {"Zamknij_MDI2", "Zamknij_MDI", "Zamknij aktywne okno  [Esc]", "Zamknij aktywne, podrzędne okno",
-     &MainWindow::closeActiveChild},
-    {"Zamknij1", "zamknij2", "Zamknij program Orbivo  [Alt + F4]", "Zakończ program Orbivo", &MainWindow::quit},
-    {"Nowytest1", "n_test", "Kreator testów", "Kreator testów", nullptr},
-    {"Wylosuj", "Wylosuj_test", "Wylosuj Test...", "Wylosuj test...", &MainWindow::drawTest},
-    {"Jakie_miasto", "wylusuj_miasto", "Co to za miejsce na ziemi", "Odgadnij. Co to za miejsce?",
-     &MainWindow::guessPlace},
-    {"co_wynik_pokaz", "jaka_r", "W teście Wszystko o... Pokazuj  aktualny wynik: NIE",
-     "W teście Wszystko o... Pokazuj  aktualny wynik: TAK", &MainWindow::toggleLiveScore},
-    {"komputer_info", "Info2", "Info o Twoim komputerze", "Informacje o Twoim komputerze", &MainWindow::openHardlook},
-    {"rozdzielczosc", nullptr, "Zmień rozdzielczość ekranu", nullptr, &MainWindow::screenResolution},
-    {"reset2", "reset1", "Zresetuj Orbivo", "Zresetuj Orbivo", &MainWindow::restart},
-    {"ustawienia_pr", "ust", "Ustawienia programu  [F7]", "Ustawienia programu", &MainWindow::openSettings},
-    {"Architektura_KS", "ToolButton10", "Architektura Klient-Server  [F8]", "Architektura Klient-Server",
-     &MainWindow::clientServerSettings},
-    {"czy_dobry_test", "ToolButton7", "Sprawdź pliki konfiguracyjne tesów", "Sprawdź pliki testów",
-     &MainWindow::checkTestFiles},
-    {"usery", "usery2", "Użytkownicy  [F9]", "Użytkownicy programu", &MainWindow::openUsers},
-    {"Legenda1", "legenda2", "Legenda  [F2]", "Legenda", &MainWindow::showLegend},
-    {"Pomoc3", "pomoc_menu", "Pomoc  [F1]", "Pomoc", &MainWindow::openHelp},
-    {"OdwiedstronWWW1", nullptr, "Odwiedź stronę WWW", nullptr, &MainWindow::visitWebPage},
-    {"napisz", "ToolButton6", "Napisz do autora", "Napisz do autora", &MainWindow::writeToAuthor},
-    {"Licencja1", nullptr, "Licencja", nullptr, &MainWindow::openLicence},
-    {"Oprogramie1", "pomoc2", "O programie", "O programie", &MainWindow::about},
-};
-
-// The menus in order: designer name, caption, items ("-" a separator). The "Testy" menu is
-// built from the catalogue.
-struct MenuLayout
-{
-    const char *name;
-    const char *caption;
-    QStringList items;
-};
-
-const QList<MenuLayout> &menuLayout()
-{
-    static const QList<MenuLayout> layout = {
-        {"Plik1", "Plik", {"wyniki2", "Filtrujwyniki1", "druk_wyniki2", "usun_wyniki", "-", "Zamknij_MDI2", "Zamknij1"}},
-        {"esty1", "Testy", {"Nowytest1", "Wylosuj"}},
-        {"Sprawdz_sie", "Sprawdź", {"Jakie_miasto"}},
-        {"Opcje1", "Opcje", {"co_wynik_pokaz", "komputer_info", "rozdzielczosc", "-", "reset2"}},
-        {"Ustawienia1", "Ustawienia", {"ustawienia_pr", "Architektura_KS", "czy_dobry_test", "usery"}},
-        {"Pomoc1", "Pomoc", {"Legenda1", "Pomoc3", "-", "OdwiedstronWWW1", "napisz", "Licencja1", "-", "Oprogramie1"}},
-    };
-    return layout;
-}
-
-const QStringList ToolbarLayout = {
-    "n_test", "Wylosuj_test", "-", "wylusuj_miasto", "-", "ToolButton5", "f_wyniki2", "-", "ToolButton7",
-    "ToolButton10", "ust", "-", "usery2", "legenda2", "-", "jaka_r", "-", "reset1", "-", "ToolButton6", "Info2",
-    "pomoc_menu", "pomoc2", "-", "Zamknij_MDI", "-", "zamknij2"};
-
-// What each command state switches off and on, by designer names.
-const QStringList TestModeOff = {"Zamknij1", "zamknij2", "esty1", "n_test", "Nowytest1", "ToolButton5", "wyniki2",
-                                 "Filtrujwyniki1", "f_wyniki2"};
-const QStringList CloseChildCommands = {"Zamknij_MDI", "Zamknij_MDI2"};
-const QStringList ClientLockOff = {"Plik1", "esty1", "Opcje1", "Ustawienia1", "Pomoc1", "Sprawdz_sie", "reset2",
-                                   "Jakie_miasto", "n_test", "Wylosuj_test", "wylusuj_miasto", "ToolButton5",
-                                   "f_wyniki2", "ToolButton7", "ToolButton10", "ust", "usery2", "jaka_r", "reset1",
-                                   "ToolButton6", "Zamknij_MDI", "zamknij2"};
 } // namespace
 
 MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
@@ -169,6 +84,7 @@ MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    updateCommands();
 
     pollTimer = new QTimer(this);
     pollTimer->setObjectName(QStringLiteral("Timer1"));
@@ -208,104 +124,6 @@ MainWindow::~MainWindow()
 
 // ---------------------------------------------------------------- building the window
 
-void MainWindow::buildCommands()
-{
-    for (const Command &c : Commands) {
-        const QString item = QString::fromUtf8(c.item ? c.item : c.button);
-        const QString button = QString::fromUtf8(c.button ? c.button : c.item);
-        auto *a = new QAction(commandIcon(button), QString::fromUtf8(c.caption ? c.caption : c.hint), this);
-        a->setObjectName(item);
-        a->setToolTip(QString::fromUtf8(c.hint ? c.hint : c.caption));
-        if (c.run)
-            connect(a, &QAction::triggered, this, c.run);
-        else
-            connect(a, &QAction::triggered, this, [this] { openWizard(); });
-        addAction(a);
-    }
-    command(QStringLiteral("co_wynik_pokaz"))->setCheckable(true);
-    command(QStringLiteral("druk_wyniki2"))->setEnabled(false);
-    command(QStringLiteral("Zamknij_MDI2"))->setEnabled(false);
-}
-
-void MainWindow::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-    for (const MenuLayout &layout : menuLayout()) {
-        QMenu *m = bar->addMenu(QString::fromUtf8(layout.caption));
-        m->setObjectName(QString::fromUtf8(layout.name));
-        m->menuAction()->setObjectName(m->objectName());
-        for (const QString &item : layout.items) {
-            if (item == Separator)
-                m->addSeparator();
-            else
-                m->addAction(command(item));
-        }
-        if (m->objectName() != QLatin1String("esty1"))
-            continue;
-        // The tests of the catalogue by region, then the all-about series.
-        m->addSeparator();
-        for (const Catalogue::Region &region : Catalogue::regions()) {
-            QMenu *sub = m->addMenu(commandIcon(QStringLiteral("testy")), QString::fromUtf8(region.caption));
-            for (const QString &key : region.keys) {
-                auto *a = sub->addAction(QString::fromUtf8(Catalogue::byKey(key)->item));
-                a->setObjectName(key);
-                connect(a, &QAction::triggered, this, [this, key] { m_launcher.launchByKey(key); });
-            }
-        }
-        m->addSeparator();
-        QMenu *all = m->addMenu(commandIcon(QStringLiteral("wszystko_o")), QStringLiteral("Wszystko o..."));
-        all->setObjectName(QStringLiteral("Wszystkoo1"));
-        for (const SeriesMenuEntry &s : Catalogue::series()) {
-            auto *a = all->addAction(QString::fromUtf8(s.caption));
-            a->setObjectName(QString::fromUtf8(s.key));
-            const int number = s.code - 58;
-            connect(a, &QAction::triggered, this, [this, number] { m_launcher.launchSeries(number); });
-        }
-    }
-}
-
-void MainWindow::buildToolbar()
-{
-    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setIconSize(QSize(24, 24));
-    m_toolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const QString &name : ToolbarLayout) {
-        if (name == Separator) {
-            m_toolBar1->addSeparator();
-            continue;
-        }
-        for (const Command &c : Commands) {
-            if (c.button && name == QLatin1String(c.button)) {
-                QAction *a = command(QString::fromUtf8(c.item ? c.item : c.button));
-                m_toolBar1->addAction(a);
-                m_toolBar1->widgetForAction(a)->setObjectName(name);
-            }
-        }
-    }
-
-    addToolBarBreak();
-    m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
-    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_toolBar2->setMovable(false);
-    titleLabel = new QLabel(m_toolBar2);
-    titleLabel->setObjectName(QStringLiteral("Label1"));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setTextFormat(Qt::PlainText);
-    QFont f = titleLabel->font();
-    f.setBold(true);
-    f.setPointSize(10);
-    titleLabel->setFont(f);
-    titleLabel->setStyleSheet(QStringLiteral("color: blue;"));
-    titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // Tall enough for the font's descenders and the Polish hooks ("ę", "ą").
-    const int height = QFontMetrics(f).height() + 4;
-    titleLabel->setMinimumHeight(height);
-    m_toolBar2->setFixedHeight(height + 2);
-    m_toolBar2->addWidget(titleLabel);
-}
-
 void MainWindow::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
@@ -325,32 +143,6 @@ void MainWindow::buildStatusBar()
 }
 
 // ---------------------------------------------------------------- state
-
-QAction *MainWindow::command(const QString &name) const
-{
-    if (QMenu *m = menu(name))
-        return m->menuAction();
-    for (QAction *a : actions()) {
-        if (a->objectName() == name)
-            return a;
-    }
-    if (auto *button = m_toolBar1->findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly))
-        return button->defaultAction();
-    return findChild<QAction *>(name);
-}
-
-QMenu *MainWindow::menu(const QString &name) const
-{
-    return menuBar()->findChild<QMenu *>(name);
-}
-
-void MainWindow::setEnabled(const QStringList &names, bool enabled)
-{
-    for (const QString &n : names) {
-        if (QAction *a = command(n))
-            a->setEnabled(enabled);
-    }
-}
 
 void MainWindow::setPanel(int index, const QString &text)
 {
@@ -426,21 +218,29 @@ MapTestWindow *MainWindow::testWindow() const
 }
 
 // The command states: each switches its own commands off and on, as the session's lock says.
+void MainWindow::setViewerOpen(bool open)
+{
+    m_commands.viewerOpen = open;
+    updateCommands();
+}
+
 void MainWindow::applyLock(int lock)
 {
-    switch (Session::Lock(lock)) {
+    m_commands.lock = Session::Lock(lock);
+    switch (m_commands.lock) {
     case Session::Lock::Test:
-        setEnabled(TestModeOff, false);
-        setEnabled(CloseChildCommands, true);
+        m_commands.clientTestActive = false;
+        updateCommands();
         showBackground(false);
         break;
     case Session::Lock::ClientLock:
-        setEnabled(ClientLockOff, false);
+        m_commands.clientLocked = true;
+        updateCommands();
         setPanel(2, QStringLiteral("Tryb: Klient-Server"));
         break;
     case Session::Lock::Idle:
-        setEnabled(CloseChildCommands, false);
-        setEnabled(TestModeOff, true);
+        m_commands.wizardOpen = false;
+        updateCommands();
         m_session.setTestTitle(QString());
         setPanel(1, IdlePanelText);
         setWindowTitle(Caption);
@@ -543,18 +343,14 @@ void showResultsViewer(MainWindow *main)
     System::busyCursor();
     main->showBackground(false);
     main->session().setLock(Session::Lock::Test);
-    for (const char *name : {"wyniki2", "ToolButton5", "usun_wyniki"})
-        main->command(QString::fromLatin1(name))->setEnabled(false);
-    main->command(QStringLiteral("druk_wyniki2"))->setEnabled(true);
+    main->setViewerOpen(true);
     auto *viewer = new ResultsViewer;
     QObject::connect(viewer, &ResultsViewer::filterRequested, main, &MainWindow::filterResults, Qt::QueuedConnection);
     QObject::connect(viewer, &ResultsViewer::closed, main, [main] {
         // A test window still open (the filter was asked for from a test) keeps test mode.
         if (!main->testWindow())
             main->session().setLock(Session::Lock::Idle);
-        for (const char *name : {"wyniki2", "ToolButton5", "usun_wyniki"})
-            main->command(QString::fromLatin1(name))->setEnabled(true);
-        main->command(QStringLiteral("druk_wyniki2"))->setEnabled(false);
+        main->setViewerOpen(false);
     });
     main->addChild(viewer);
     viewer->activate();
@@ -612,7 +408,8 @@ void MainWindow::openWizard()
     if (!wizard)
         return;
     GrowIn::run(wizard, QSize(TestWizard::DesignedWidth, TestWizard::DesignedHeight), 40);
-    setEnabled({QStringLiteral("esty1"), QStringLiteral("n_test"), QStringLiteral("Nowytest1")}, false);
+    m_commands.wizardOpen = true;
+    updateCommands();
 }
 
 void MainWindow::drawTest()
@@ -812,8 +609,10 @@ void MainWindow::openTestWindow(const TestFileSet &files)
         }
     });
     connect(w, &MapTestWindow::activated, this, [this] {
-        if (m_session.isClient())
-            command(QStringLiteral("Zamknij_MDI"))->setEnabled(false);
+        if (m_session.isClient()) {
+            m_commands.clientTestActive = true;
+            updateCommands();
+        }
     });
     connect(w, &MapTestWindow::closed, this, [this, w](bool clientFashion) { testWindowClosed(w, clientFashion); });
     connect(w, &MapTestWindow::helpRequested, this, &MainWindow::openHelp);

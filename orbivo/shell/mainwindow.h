@@ -4,6 +4,7 @@
 // command states follow the session's lock. It launches tests (through the TestLauncher) and
 // opens the result window with the Outcome a test window finishes with.
 
+#include "shell/commandstates.h"
 #include "shell/testlauncher.h"
 
 #include <QMainWindow>
@@ -78,6 +79,8 @@ public:
     QAction *command(const QString &name) const;
     QMenu *menu(const QString &name) const;
     bool backgroundShown() const { return m_backgroundShown; }
+    // The results viewer opened or closed (the print command follows it).
+    void setViewerOpen(bool open);
     void showBackground(bool shown);
     bool toolbarTransparent() const { return m_toolbarTransparent; }
     // The child window that is current in the MDI area, if any.
@@ -138,12 +141,14 @@ private:
     void abandonLaunch(bool toIdle) override;
     void resumeServerPoll() override;
 
+    // The command table, the menus and the toolbar (maincommands.cpp).
     void buildCommands();
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
     void applyLock(int lock);
-    void setEnabled(const QStringList &names, bool enabled);
+    // The command states from the current state (maincommands.cpp).
+    void updateCommands();
     void openCompanion(const QString &file, const QString &missingText, bool program);
     void updateBackground();
     void testWindowClosed(MapTestWindow *window, bool clientFashion);
@@ -154,6 +159,7 @@ private:
     Settings &m_settings;
     TestLauncher m_launcher;
     Windows m_windows;
+    CommandState m_commands;
     QPointer<MapTestWindow> m_resultTest; // the test window whose result is shown
     QToolBar *m_toolBar1 = nullptr;
     QToolBar *m_toolBar2 = nullptr;

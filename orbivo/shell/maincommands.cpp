@@ -1,0 +1,228 @@
+// The main window's commands: one table of the commands with their designer names, the menus
+// and the toolbar built from it, and the command states applied from CommandState.
+
+#include "shell/mainwindow.h"
+
+#include "quiz/catalogue.h"
+#include "shell/commandstates.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString Separator = QStringLiteral("-");
+
+QIcon commandIcon(const QString &name)
+{
+    const QString path = QStringLiteral(":/img/%1.png").arg(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+
+// The commands of the main window. A command reached both from a menu and from the toolbar is
+// one action: its menu item and its toolbar button keep their own designer names, the item
+// shows the caption, the button the hint, and both the button's picture.
+struct Command
+{
+    MainCommand id;
+    const char *item;   // designer name of the menu item; null: toolbar only
+    const char *button; // designer name of the toolbar button; null: menu only
+    const char *caption;
+    const char *hint;
+    void (MainWindow::*run)(); // null: the wizard, asked for by the pupil
+};
+
+const Command Commands[] = {
+    {MainCommand::Results, "wyniki2", "ToolButton5", "Wyniki testów", "Wyniki testów", &MainWindow::showResults},
+    {MainCommand::Filter, "Filtrujwyniki1", "f_wyniki2", "Filtruj wyniki testów  [F6]", "Filtruj wyniki testów", &MainWindow::filterResults},
+    {MainCommand::Print, "druk_wyniki2", nullptr, "Drukuj wyniki testów  [Ctrl + P]", nullptr, &MainWindow::printResults},
+    {MainCommand::DeleteResults, "usun_wyniki", nullptr, "Usuń wyniki testów  [Ctrl + U]", nullptr, &MainWindow::deleteResults},
+    {MainCommand::CloseChild, "Zamknij_MDI2", "Zamknij_MDI", "Zamknij aktywne okno  [Esc]", "Zamknij aktywne, podrzędne okno",
+     &MainWindow::closeActiveChild},
+    {MainCommand::Quit, "Zamknij1", "zamknij2", "Zamknij program Orbivo  [Alt + F4]", "Zakończ program Orbivo", &MainWindow::quit},
+    {MainCommand::Wizard, "Nowytest1", "n_test", "Kreator testów", "Kreator testów", nullptr},
+    {MainCommand::Draw, "Wylosuj", "Wylosuj_test", "Wylosuj Test...", "Wylosuj test...", &MainWindow::drawTest},
+    {MainCommand::GuessPlace, "Jakie_miasto", "wylusuj_miasto", "Co to za miejsce na ziemi", "Odgadnij. Co to za miejsce?",
+     &MainWindow::guessPlace},
+    {MainCommand::LiveScore, "co_wynik_pokaz", "jaka_r", "W teście Wszystko o... Pokazuj  aktualny wynik: NIE",
+     "W teście Wszystko o... Pokazuj  aktualny wynik: TAK", &MainWindow::toggleLiveScore},
+    {MainCommand::Hardlook, "komputer_info", "Info2", "Info o Twoim komputerze", "Informacje o Twoim komputerze", &MainWindow::openHardlook},
+    {MainCommand::Resolution, "rozdzielczosc", nullptr, "Zmień rozdzielczość ekranu", nullptr, &MainWindow::screenResolution},
+    {MainCommand::Restart, "reset2", "reset1", "Zresetuj Orbivo", "Zresetuj Orbivo", &MainWindow::restart},
+    {MainCommand::Settings, "ustawienia_pr", "ust", "Ustawienia programu  [F7]", "Ustawienia programu", &MainWindow::openSettings},
+    {MainCommand::ClientServer, "Architektura_KS", "ToolButton10", "Architektura Klient-Server  [F8]", "Architektura Klient-Server",
+     &MainWindow::clientServerSettings},
+    {MainCommand::CheckFiles, "czy_dobry_test", "ToolButton7", "Sprawdź pliki konfiguracyjne tesów", "Sprawdź pliki testów",
+     &MainWindow::checkTestFiles},
+    {MainCommand::Users, "usery", "usery2", "Użytkownicy  [F9]", "Użytkownicy programu", &MainWindow::openUsers},
+    {MainCommand::Legend, "Legenda1", "legenda2", "Legenda  [F2]", "Legenda", &MainWindow::showLegend},
+    {MainCommand::Help, "Pomoc3", "pomoc_menu", "Pomoc  [F1]", "Pomoc", &MainWindow::openHelp},
+    {MainCommand::WebPage, "OdwiedstronWWW1", nullptr, "Odwiedź stronę WWW", nullptr, &MainWindow::visitWebPage},
+    {MainCommand::WriteToAuthor, "napisz", "ToolButton6", "Napisz do autora", "Napisz do autora", &MainWindow::writeToAuthor},
+    {MainCommand::Licence, "Licencja1", nullptr, "Licencja", nullptr, &MainWindow::openLicence},
+    {MainCommand::About, "Oprogramie1", "pomoc2", "O programie", "O programie", &MainWindow::about},
+};
+
+// The menus in order: designer name, caption, items ("-" a separator). The "Testy" menu is
+// built from the catalogue.
+struct MenuLayout
+{
+    MainCommand id;
+    const char *name;
+    const char *caption;
+    QStringList items;
+};
+
+const QList<MenuLayout> &menuLayout()
+{
+    static const QList<MenuLayout> layout = {
+        {MainCommand::FileMenu, "Plik1", "Plik", {"wyniki2", "Filtrujwyniki1", "druk_wyniki2", "usun_wyniki", "-", "Zamknij_MDI2", "Zamknij1"}},
+        {MainCommand::TestsMenu, "esty1", "Testy", {"Nowytest1", "Wylosuj"}},
+        {MainCommand::CheckMenu, "Sprawdz_sie", "Sprawdź", {"Jakie_miasto"}},
+        {MainCommand::OptionsMenu, "Opcje1", "Opcje", {"co_wynik_pokaz", "komputer_info", "rozdzielczosc", "-", "reset2"}},
+        {MainCommand::SettingsMenu, "Ustawienia1", "Ustawienia", {"ustawienia_pr", "Architektura_KS", "czy_dobry_test", "usery"}},
+        {MainCommand::HelpMenu, "Pomoc1", "Pomoc", {"Legenda1", "Pomoc3", "-", "OdwiedstronWWW1", "napisz", "Licencja1", "-", "Oprogramie1"}},
+    };
+    return layout;
+}
+
+const QStringList ToolbarLayout = {
+    "n_test", "Wylosuj_test", "-", "wylusuj_miasto", "-", "ToolButton5", "f_wyniki2", "-", "ToolButton7",
+    "ToolButton10", "ust", "-", "usery2", "legenda2", "-", "jaka_r", "-", "reset1", "-", "ToolButton6", "Info2",
+    "pomoc_menu", "pomoc2", "-", "Zamknij_MDI", "-", "zamknij2"};
+
+} // namespace
+
+void MainWindow::buildCommands()
+{
+    for (const Command &c : Commands) {
+        const QString item = QString::fromUtf8(c.item ? c.item : c.button);
+        const QString button = QString::fromUtf8(c.button ? c.button : c.item);
+        auto *a = new QAction(commandIcon(button), QString::fromUtf8(c.caption ? c.caption : c.hint), this);
+        a->setObjectName(item);
+        a->setToolTip(QString::fromUtf8(c.hint ? c.hint : c.caption));
+        if (c.run)
+            connect(a, &QAction::triggered, this, c.run);
+        else
+            connect(a, &QAction::triggered, this, [this] { openWizard(); });
+        addAction(a);
+    }
+    command(QStringLiteral("co_wynik_pokaz"))->setCheckable(true);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    for (const MenuLayout &layout : menuLayout()) {
+        QMenu *m = bar->addMenu(QString::fromUtf8(layout.caption));
+        m->setObjectName(QString::fromUtf8(layout.name));
+        m->menuAction()->setObjectName(m->objectName());
+        for (const QString &item : layout.items) {
+            if (item == Separator)
+                m->addSeparator();
+            else
+                m->addAction(command(item));
+        }
+        if (m->objectName() != QLatin1String("esty1"))
+            continue;
+        // The tests of the catalogue by region, then the all-about series.
+        m->addSeparator();
+        for (const Catalogue::Region &region : Catalogue::regions()) {
+            QMenu *sub = m->addMenu(commandIcon(QStringLiteral("testy")), QString::fromUtf8(region.caption));
+            for (const QString &key : region.keys) {
+                auto *a = sub->addAction(QString::fromUtf8(Catalogue::byKey(key)->item));
+                a->setObjectName(key);
+                connect(a, &QAction::triggered, this, [this, key] { m_launcher.launchByKey(key); });
+            }
+        }
+        m->addSeparator();
+        QMenu *all = m->addMenu(commandIcon(QStringLiteral("wszystko_o")), QStringLiteral("Wszystko o..."));
+        all->setObjectName(QStringLiteral("Wszystkoo1"));
+        for (const SeriesMenuEntry &s : Catalogue::series()) {
+            auto *a = all->addAction(QString::fromUtf8(s.caption));
+            a->setObjectName(QString::fromUtf8(s.key));
+            const int number = s.code - 58;
+            connect(a, &QAction::triggered, this, [this, number] { m_launcher.launchSeries(number); });
+        }
+    }
+}
+
+void MainWindow::buildToolbar()
+{
+    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar1->setMovable(false);
+    m_toolBar1->setIconSize(QSize(24, 24));
+    m_toolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const QString &name : ToolbarLayout) {
+        if (name == Separator) {
+            m_toolBar1->addSeparator();
+            continue;
+        }
+        for (const Command &c : Commands) {
+            if (c.button && name == QLatin1String(c.button)) {
+                QAction *a = command(QString::fromUtf8(c.item ? c.item : c.button));
+                m_toolBar1->addAction(a);
+                m_toolBar1->widgetForAction(a)->setObjectName(name);
+            }
+        }
+    }
+
+    addToolBarBreak();
+    m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
+    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar2->setMovable(false);
+    titleLabel = new QLabel(m_toolBar2);
+    titleLabel->setObjectName(QStringLiteral("Label1"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setTextFormat(Qt::PlainText);
+    QFont f = titleLabel->font();
+    f.setBold(true);
+    f.setPointSize(10);
+    titleLabel->setFont(f);
+    titleLabel->setStyleSheet(QStringLiteral("color: blue;"));
+    titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Tall enough for the font's descenders and the Polish hooks ("ę", "ą").
+    const int height = QFontMetrics(f).height() + 4;
+    titleLabel->setMinimumHeight(height);
+    m_toolBar2->setFixedHeight(height + 2);
+    m_toolBar2->addWidget(titleLabel);
+}
+
+
+QAction *MainWindow::command(const QString &name) const
+{
+    if (QMenu *m = menu(name))
+        return m->menuAction();
+    for (QAction *a : actions()) {
+        if (a->objectName() == name)
+            return a;
+    }
+    if (auto *button = m_toolBar1->findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly))
+        return button->defaultAction();
+    return findChild<QAction *>(name);
+}
+
+QMenu *MainWindow::menu(const QString &name) const
+{
+    return menuBar()->findChild<QMenu *>(name);
+}
+
+void MainWindow::updateCommands()
+{
+    for (const Command &c : Commands) {
+        if (QAction *a = command(QString::fromUtf8(c.item ? c.item : c.button)))
+            a->setEnabled(m_commands.available(c.id));
+    }
+    for (const MenuLayout &layout : menuLayout()) {
+        if (QMenu *m = menu(QString::fromUtf8(layout.name)))
+            m->menuAction()->setEnabled(m_commands.available(layout.id));
+    }
+}
