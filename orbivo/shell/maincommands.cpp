@@ -5,8 +5,47 @@
 
 #include "quiz/catalogue.h"
 #include "shell/commandstates.h"
+#include "game/guessplacegame.h"
+#include "extras/aboutwindow.h"
+#include "extras/helpfile.h"
+#include "extras/legenddialog.h"
+#include "extras/screenresolutiondialog.h"
+#include "extras/writetoauthordialog.h"
+#include "common/author.h"
+#include "shell/growin.h"
+#include "shell/loadingwindow.h"
+#include "net/classroomclient.h"
+#include "net/clientconfig.h"
+#include "net/clientserversettingsdialog.h"
+#include "net/logindialog.h"
+#include "platform/dialogs.h"
+#include "platform/programdir.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "quiz/maptestwindow.h"
+#include "quiz/series.h"
+#include "results/resultdialog.h"
+#include "results/resultsfile.h"
+#include "results/resultsfilterdialog.h"
+#include "results/resultsviewer.h"
+#include "selection/randomdrawwindow.h"
+#include "selection/testfilechecker.h"
+#include "selection/testwizard.h"
+#include "session/session.h"
+#include "settings/konffile.h"
+#include "settings/settings.h"
+#include "settings/settingsdialog.h"
+#include "settings/usersdialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -16,6 +55,15 @@
 #include <QToolButton>
 
 namespace {
+
+const QString ResultsFileName = QStringLiteral("Wyniki.ovw");
+
+void notYetAvailable()
+{
+    Msg::info(QStringLiteral("Orbivo"),
+              QStringLiteral("Ta funkcja nie jest jeszcze dostępna w tej wersji programu."));
+}
+
 
 const QString Separator = QStringLiteral("-");
 
@@ -225,4 +273,227 @@ void MainWindow::updateCommands()
         if (QMenu *m = menu(QString::fromUtf8(layout.name)))
             m->menuAction()->setEnabled(m_commands.available(layout.id));
     }
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+ResultsViewer *openViewer(MainWindow *main)
+{
+    return main->findChild<ResultsViewer *>();
+}
+
+// Opens the results viewer as a maximised child window (or shows the open one again): test
+// mode, "Wyniki testów" and "Usuń wyniki testów" off and "Drukuj wyniki testów" on until the
+// viewer closes.
+void showResultsViewer(MainWindow *main)
+{
+    if (ResultsViewer *open = openViewer(main)) {
+        open->activate();
+        return;
+    }
+    System::busyCursor();
+    main->showBackground(false);
+    main->session().setLock(Session::Lock::Test);
+    main->setViewerOpen(true);
+    auto *viewer = new ResultsViewer;
+    QObject::connect(viewer, &ResultsViewer::filterRequested, main, &MainWindow::filterResults, Qt::QueuedConnection);
+    QObject::connect(viewer, &ResultsViewer::closed, main, [main] {
+        // A test window still open (the filter was asked for from a test) keeps test mode.
+        if (!main->testWindow())
+            main->session().setLock(Session::Lock::Idle);
+        main->setViewerOpen(false);
+    });
+    main->addChild(viewer);
+    viewer->activate();
+    System::defaultCursor();
+}
+} // namespace
+
+void MainWindow::showResults()
+{
+    if (!ProgramDir::exists(ResultsFileName)) {
+        Msg::info(QStringLiteral("Orbivo"),
+                  QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
+        return;
+    }
+    showResultsViewer(this);
+}
+
+void MainWindow::filterResults()
+{
+    ResultsFilterDialog *filter = m_windows.resultsFilter;
+    if (!filter) {
+        notYetAvailable();
+        return;
+    }
+    System::busyCursor();
+    if (filter->exec() == QDialog::Accepted)
+        showResultsViewer(this);
+    System::defaultCursor();
+}
+
+void MainWindow::printResults()
+{
+    if (ResultsViewer *viewer = openViewer(this))
+        viewer->print();
+}
+
+void MainWindow::deleteResults()
+{
+    const QString caption = QStringLiteral("Orbivo");
+    if (!ProgramDir::exists(ResultsFileName)) {
+        Msg::info(caption, QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
+        return;
+    }
+    if (!Msg::yesNo(caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?")))
+        return;
+    if (ResultsFile::removeAll())
+        Msg::info(caption, QStringLiteral("Plik z wynikami został usunięty z powodzeniem"));
+    else
+        Msg::error(caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFileName);
+}
+
+void MainWindow::openWizard()
+{
+    TestWizard *wizard = m_windows.wizard;
+    if (!wizard)
+        return;
+    GrowIn::run(wizard, QSize(TestWizard::DesignedWidth, TestWizard::DesignedHeight), 40);
+    m_commands.wizardOpen = true;
+    updateCommands();
+}
+
+void MainWindow::drawTest()
+{
+    RandomDrawWindow dialog(this);
+    connect(&dialog, &RandomDrawWindow::testRequested, this, [this](const QString &key) { m_launcher.launchByKey(key); });
+    connect(&dialog, &RandomDrawWindow::seriesRequested, this, [this](int number) { m_launcher.launchSeries(number); });
+    dialog.exec();
+}
+
+void MainWindow::guessPlace()
+{
+    m_session.setLock(Session::Lock::Test);
+    m_session.setTestTitle(QStringLiteral("Test: Odgadnij jakie to miejsce"));
+    // The game returns the main window to its idle state itself when it closes.
+    auto *game = new GuessPlaceGame(m_session, m_settings);
+    connect(game, &GuessPlaceGame::wizardRequested, this, [this] { openWizard(); });
+    addChild(game);
+}
+
+void MainWindow::toggleLiveScore()
+{
+    const bool on = !m_session.liveScore();
+    m_session.setLiveScore(on);
+    const QString text = on ? QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: TAK")
+                            : QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: NIE");
+    QAction *a = command(QStringLiteral("co_wynik_pokaz"));
+    a->setChecked(on);
+    a->setText(text);
+    a->setToolTip(text);
+}
+
+void MainWindow::openCompanion(const QString &file, const QString &missingText, bool program)
+{
+    const QString path = program ? ProgramDir::program(file) : ProgramDir::file(file);
+    if (!QFileInfo(path).isFile()) {
+        Msg::plain(missingText);
+        return;
+    }
+    if (program)
+        Shell::get().startProgram(path);
+    else
+        Shell::get().open(path);
+}
+
+void MainWindow::openHardlook()
+{
+    openCompanion(QStringLiteral("Hardlook"),
+                  QStringLiteral("BŁĄD: Nie mogę odszukać programu Hardlook.exe na Twoin dysku"), true);
+}
+
+void MainWindow::openHelp()
+{
+    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"));
+}
+
+void MainWindow::openLicence()
+{
+    openCompanion(QStringLiteral("CZYTAJTO.txt"), QStringLiteral("Brak pliku Licencji na Twoim dysku"), false);
+}
+
+void MainWindow::visitWebPage()
+{
+    Shell::get().open(Author::WebPage.toString());
+}
+
+void MainWindow::screenResolution()
+{
+    ScreenResolutionDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::restart()
+{
+    if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
+        return;
+    Shell::restartOrbivo();
+}
+
+void MainWindow::openSettings()
+{
+    if (m_windows.settings)
+        m_windows.settings->exec();
+}
+
+void MainWindow::clientServerSettings()
+{
+    if (m_windows.clientSettings)
+        m_windows.clientSettings->exec();
+}
+
+void MainWindow::checkTestFiles()
+{
+    TestFileChecker dialog(this);
+    connect(&dialog, &TestFileChecker::writeToAuthorRequested, this, &MainWindow::writeToAuthorAbout);
+    dialog.exec();
+}
+
+void MainWindow::openUsers()
+{
+    UsersDialog users(m_settings, this);
+    users.exec();
+}
+
+void MainWindow::showLegend()
+{
+    LegendDialog legend(this);
+    legend.exec();
+}
+
+void MainWindow::writeToAuthor()
+{
+    if (m_windows.mail)
+        m_windows.mail->exec();
+}
+
+void MainWindow::writeToAuthorAbout(const QString &subject, const QString &body)
+{
+    // The write-to-author window, opened with this subject and the body as the start of its
+    // message.
+    if (!m_windows.mail)
+        return;
+    m_windows.mail->prefillProblemReport(body);
+    m_windows.mail->subjectEdit->setText(subject);
+    m_windows.mail->exec();
+}
+
+void MainWindow::about()
+{
+    if (!m_windows.about)
+        return;
+    GrowIn::run(m_windows.about, QSize(AboutWindow::DesignedWidth, AboutWindow::DesignedHeight), 30);
+    m_windows.about->raise();
+    m_windows.about->activateWindow();
 }
