@@ -546,17 +546,17 @@ void TestWizard::load(Page page)
 {
     if (page == Draw) {
         command([this] {
-            const AllTests::Row *row = m_draw.hasDrawn() ? AllTests::byTitle(m_draw.drawnTitle()) : nullptr;
-            if (!row) {
+            const TestDraw::Launch launch = m_draw.drawnLaunch();
+            if (!launch.drawn) {
                 Msg::warning(QStringLiteral("Zacznij losować"),
                              QStringLiteral("NIe wykosowano jeszcze żadnego testu. Wciśnij przycisk: Losuj"));
                 return;
             }
             // The command reports a missing file itself; the wizard goes either way.
-            if (const int series = row->series())
-                emit seriesRequested(series);
+            if (launch.series)
+                emit seriesRequested(launch.series);
             else
-                emit testRequested(row->keyText());
+                emit testRequested(launch.key);
             hide();
         });
         return;
