@@ -7,6 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+// The results file and its damaged tails live in the writable folder.
+namespace {
+const bool ResultsWritten = ProgramDir::addWrittenFile(QStringLiteral("Wyniki.ovw"));
+const bool DamagedWritten = ProgramDir::addWrittenFile(QStringLiteral("Wyniki.ovw.uszkodzone"));
+} // namespace
+
 QStringList ResultRecord::lines() const
 {
     return {user, title, time, tasks, good, bad, grade};

@@ -9,6 +9,11 @@
 
 #include <QSaveFile>
 
+// The filtered results live in the writable folder.
+namespace {
+const bool FilteredWritten = ProgramDir::addWrittenFile(QStringLiteral("tmp.ovw"));
+} // namespace
+
 namespace {
 const char *const Tests[] = {
     "Test: Polska - Największe miasta", "Test: Polska - Rzeki i Jeziora", "Test: Polska - Góry i Szczyty",
