@@ -1,5 +1,7 @@
 #include "common/programstart.h"
+#include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/textfile.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/splashscreen.h"
@@ -13,6 +15,11 @@ int main(int argc, char *argv[])
     QApplication qapp(argc, argv);
     ProgramStart::prepare(qapp);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
+    Dialogs::useWindows();
+    if (!TextFile::codecAvailable()) {
+        Msg::error(QStringLiteral("Orbivo"), TextFile::missingCodecText());
+        return 1;
+    }
 
     // The splash shows for a second while nothing else happens.
     auto *splash = new SplashScreen;

@@ -1,20 +1,23 @@
 // OrbivoSerwer: the teacher's server. With --headless it runs without a window, writing one line
 // per event to the standard output and reading commands from the standard input.
 
-#include "common/programstart.h"
 #include "core/classroomserver.h"
 #include "core/headlessconsole.h"
 #include "core/passwordstore.h"
 #include "core/serveroptions.h"
+#include "platform/textfile.h"
 #include "stdinreader.h"
-#include "window/teacherwindow.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
-#include <QMessageBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <cstdio>
 #include <memory>
+#include <vector>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 void writeLine(FILE *stream, const QString &text)
@@ -51,6 +54,43 @@ int runHeadless(int argc, char *argv[], ServerOptions options)
     QObject::connect(&console, &HeadlessConsole::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }
+// The window program beside this executable (installed: in the libexec folder), given the same
+// arguments: on Unix it takes this process's place, elsewhere this process waits for it and
+// passes its exit code on.
+int runWindow(int argc, char *argv[])
+{
+    QString dir;
+    {
+        QCoreApplication probe(argc, argv);
+        dir = QCoreApplication::applicationDirPath();
+    }
+    const QString name = QStringLiteral(ORBIVO_SERVER_WINDOW_PROGRAM);
+    QString window = QDir(dir).filePath(name);
+    if (!QFile::exists(window)) // installed: in the libexec folder
+        window = QDir::cleanPath(QDir(dir).filePath(QStringLiteral(ORBIVO_SERVER_LIBEXEC_DIR "/") + name));
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(window);
+    std::vector<char *> args(argv, argv + argc);
+    args[0] = const_cast<char *>(path.constData());
+    args.push_back(nullptr);
+    ::execv(path.constData(), args.data());
+    writeLine(stderr, QStringLiteral("Nie można uruchomić okna serwera: %1").arg(window));
+    return 1;
+#else
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(window, arguments);
+    if (!process.waitForStarted(-1)) {
+        writeLine(stderr, QStringLiteral("Nie można uruchomić okna serwera: %1").arg(window));
+        return 1;
+    }
+    process.waitForFinished(-1);
+    return process.exitCode();
+#endif
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,6 +102,10 @@ int main(int argc, char *argv[])
     QString error;
     QString help;
     const bool parsed = ServerOptions::parse(arguments, &options, &error, &help);
+    if (!TextFile::codecAvailable()) {
+        writeLine(stderr, TextFile::missingCodecText());
+        return 1;
+    }
     if (parsed && !help.isEmpty()) {
         writeLine(stdout, help);
         return 0;
@@ -73,21 +117,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QApplication app(argc, argv);
-    ProgramStart::prepare(app);
-    QApplication::setApplicationName(QStringLiteral("OrbivoSerwer"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
-    if (!parsed) {
-        writeLine(stderr, error);
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Serwer Orbivo"), error);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-        return 2;
-    }
-    options.completePaths();
-    TeacherWindow window(options);
-    if (!window.startServer())
-        return 1;
-    window.show();
-    return app.exec();
+    // The teacher's window is a program of its own beside this one, so that the headless server
+    // never loads the window libraries.
+    return runWindow(argc, argv);
 }

@@ -1,11 +1,11 @@
 #include "aboutwindow.h"
 
-#include "addresslink.h"
+#include "extras/addresslink.h"
 #include "common/author.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/shell.h"
-#include "windowlook.h"
+#include "extras/windowlook.h"
 
 #include <QEvent>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "helpfile.h"
 
-#include "helppages.h"
-#include "helpwindow.h"
+#include "extras/helppages.h"
+#include "extras/helpwindow.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/shell.h"

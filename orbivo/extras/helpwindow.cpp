@@ -1,6 +1,6 @@
 #include "helpwindow.h"
 
-#include "addresslink.h"
+#include "extras/addresslink.h"
 #include "platform/dialogs.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // between pages, back and forward, the first page, printing the page. Addresses outside the
 // help (web, e-mail) go to the system's programs, or are shown to be copied.
 
-#include "helppages.h"
+#include "extras/helppages.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "legenddialog.h"
 
-#include "helpfile.h"
+#include "extras/helpfile.h"
+#include "extras/windowlook.h"
 #include "platform/dialogs.h"
-#include "windowlook.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "screenhelpdialog.h"
 
-#include "screenresolutiondialog.h"
+#include "extras/screenresolutiondialog.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // red notes pointing at the tab, the resolution slider and a correct setting. Shown modally from
 // the screen-resolution window; it closes only with its buttons.
 
-#include "windowlook.h"
+#include "extras/windowlook.h"
 
 class QLabel;
 class QPushButton;

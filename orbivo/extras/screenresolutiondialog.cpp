@@ -2,8 +2,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/screenmode.h"
-#include "screenhelpdialog.h"
-#include "windowlook.h"
+#include "extras/screenhelpdialog.h"
+#include "extras/windowlook.h"
 
 #include <QApplication>
 #include <QLabel>

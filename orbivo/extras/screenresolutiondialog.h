@@ -3,7 +3,7 @@
 // at the picture help, open the system's display settings, let Orbivo switch the display, or
 // leave it. Created when asked for and shown modally; it closes only with its buttons.
 
-#include "windowlook.h"
+#include "extras/windowlook.h"
 
 class QAbstractButton;
 

@@ -1,10 +1,10 @@
 #include "writetoauthordialog.h"
 
 #include "common/author.h"
-#include "mailto.h"
+#include "extras/mailto.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
-#include "windowlook.h"
+#include "extras/windowlook.h"
 
 #include <QFile>
 #include <QGridLayout>

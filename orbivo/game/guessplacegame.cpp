@@ -1,6 +1,6 @@
 #include "guessplacegame.h"
 
-#include "landmarks.h"
+#include "game/landmarks.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "results/resultdialog.h"

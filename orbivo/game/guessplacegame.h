@@ -4,7 +4,7 @@
 // opening the last window, ends the game with a grade that may be saved in the results file.
 // The window draws a GuessRound and forwards the pupil's clicks to it.
 
-#include "guessround.h"
+#include "game/guessround.h"
 
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
 #include "guessround.h"
 
-#include "landmarks.h"
+#include "game/landmarks.h"
 #include "platform/programdir.h"
 #include "platform/textfile.h"
 #include "quiz/grades.h"

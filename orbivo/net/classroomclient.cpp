@@ -1,12 +1,11 @@
 #include "classroomclient.h"
 
-#include "clientconfig.h"
-#include "owntestreceiver.h"
+#include "net/clientconfig.h"
+#include "net/owntestreceiver.h"
 #include "protocol/owntestlines.h"
 #include "protocol/protocol.h"
-#include "serverconnection.h"
+#include "net/serverconnection.h"
 
-#include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 
@@ -96,7 +95,7 @@ void ClassroomClient::handleLine(const QString &line)
         disconnectFromServer();
         break;
     case Command::StopTest:
-        Msg::info(QStringLiteral("Orbivo: Test przerwany..."),
+        emit told(Tone::Information, QStringLiteral("Orbivo: Test przerwany..."),
                   QStringLiteral("Administrator - Nauczyciel: Wyłączył Tobie aktualny test który "
                                  "rozwiązywałeś(aś)"));
         emit stopTestRequested();
@@ -116,7 +115,7 @@ void ClassroomClient::handleLine(const QString &line)
         emit loginRefused();
         break;
     case Command::Message:
-        Msg::info(QStringLiteral("Orbivo: Wiadomość"),
+        emit told(Tone::Information, QStringLiteral("Orbivo: Wiadomość"),
                   QStringLiteral("Wiadomość od Administratora - Nauczyciela:\r\n") + m.text);
         break;
     case Command::StatusRequest: {
@@ -163,28 +162,28 @@ void ClassroomClient::handleDisconnect()
     bool ends = true;
     switch (m_session.disconnectReason()) {
     case Reason::ByTeacher:
-        Msg::error(Caption, QStringLiteral("UWAGA: Zostełeś(aś) rozłączony przez Administratora - Nauczyciela\r\n"
+        emit told(Tone::Error, Caption, QStringLiteral("UWAGA: Zostełeś(aś) rozłączony przez Administratora - Nauczyciela\r\n"
                                            "Orbivo zostanie zamknięty"));
         break;
     case Reason::NameInUse:
-        Msg::info(Caption, QStringLiteral("Nie możesz się zalogować, ponieważ użytkownik:\r\n[")
+        emit told(Tone::Information, Caption, QStringLiteral("Nie możesz się zalogować, ponieważ użytkownik:\r\n[")
                                + Ascii::upper(m_loginName)
                                + QStringLiteral("] jest już zalogowany w systemie\r\n"
                                                 "Zmień swoją nazwę i spróbuj ponownie..."));
         ends = false;
         break;
     case Reason::TooManyPupils:
-        Msg::info(Caption, QStringLiteral("Nie możesz się teraz zalogować, ponieważ obecnie pewna ilość "
+        emit told(Tone::Information, Caption, QStringLiteral("Nie możesz się teraz zalogować, ponieważ obecnie pewna ilość "
                                           "użytkowników rozwiązuje test. Odczekaj chwilkę i spróbuj za jakiś "
                                           "czas ponownie się zalogować\r\nOrbivo zostanie zamknięty"));
         break;
     case Reason::MissingFile:
-        Msg::warning(QStringLiteral("Orbivo: Brak pliku"),
+        emit told(Tone::Warning, QStringLiteral("Orbivo: Brak pliku"),
                      QStringLiteral("Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku "
                                     "konfiguracyjnego\r\nPowiedz o tym fakcie Administratorowi - Nauczycielowi"));
         break;
     default:
-        Msg::error(Caption, QStringLiteral("BŁĄD: Nie można połączyć się z serwerem Orbivo\r\nW architekturze "
+        emit told(Tone::Error, Caption, QStringLiteral("BŁĄD: Nie można połączyć się z serwerem Orbivo\r\nW architekturze "
                                            "Klient-Server jest to konieczne.\r\nSkontaktuj się z "
                                            "Administratorem. Aplikacja zostanie zamknięta"));
         break;

@@ -30,8 +30,6 @@ public:
     // becomes a client at once. The outcome arrives as loginStatus()/connectFailed(), and the
     // server's verdict through the poll.
     void login(const QString &name, const QString &address);
-    QString loginName() const { return m_loginName; }
-    bool established() const { return m_established; }
 
     // One tick of the server poll: handles at most one line. False when the poll must stop
     // (no connection, or it has just ended).
@@ -46,7 +44,13 @@ public:
     // True once the disconnect handling has ended the program.
     bool endingProgram() const { return m_ending; }
 
+    // How a report to the pupil is shown.
+    enum class Tone { Information, Warning, Error };
+
 signals:
+    // Something the pupil must be told (the teacher's message, a stopped test, why the connection
+    // ended); the windows show it, and the program goes on once it has been read.
+    void told(ClassroomClient::Tone tone, const QString &caption, const QString &text);
     void loginStatus(const QString &status);
     void connectFailed();
     // The connection is up: the poll timer starts.

@@ -11,6 +11,11 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+// Net_konf.dat lives in the writable folder.
+namespace {
+const bool NetConfigWritten = ProgramDir::addWrittenFile(QStringLiteral("Net_konf.dat"));
+} // namespace
+
 namespace ClientConfig {
 
 namespace {

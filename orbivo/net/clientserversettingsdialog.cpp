@@ -1,8 +1,8 @@
 #include "clientserversettingsdialog.h"
 
-#include "clientconfig.h"
+#include "net/clientconfig.h"
 #include "protocol/protocol.h"
-#include "serverdiscovery.h"
+#include "net/serverdiscovery.h"
 
 #include "platform/dialogs.h"
 #include "platform/shell.h"

@@ -2,8 +2,8 @@
 
 #include <QMetaMethod>
 
-#include "classroomclient.h"
-#include "clientconfig.h"
+#include "net/classroomclient.h"
+#include "net/clientconfig.h"
 
 #include "platform/dialogs.h"
 #include "platform/programdir.h"

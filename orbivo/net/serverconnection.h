@@ -34,8 +34,6 @@ public:
     bool pollLine(QString *line);
     // True when a complete line is waiting (takes whatever bytes have arrived).
     bool lineReady();
-    // A line from the server grew past the limit without an LF.
-    bool lineTooLong() const { return m_buffer.overflowed(); }
 
     // Closes the connection from this side; nothing more is read.
     void disconnectFromServer();

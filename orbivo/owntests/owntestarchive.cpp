@@ -1,8 +1,8 @@
 #include "owntestarchive.h"
 
-#include "owntest.h"
-#include "owntestfiles.h"
-#include "owntestlibrary.h"
+#include "owntests/owntest.h"
+#include "owntests/owntestfiles.h"
+#include "owntests/owntestlibrary.h"
 
 #include "platform/programdir.h"
 

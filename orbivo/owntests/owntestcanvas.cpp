@@ -1,6 +1,6 @@
 #include "owntestcanvas.h"
 
-#include "owntestdocument.h"
+#include "owntests/owntestdocument.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

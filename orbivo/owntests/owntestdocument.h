@@ -3,7 +3,7 @@
 // gestures here (place, move, drag a box, type a name, reorder, delete, retitle, another
 // picture) and draws what changed() tells it. Widget-free.
 
-#include "owntest.h"
+#include "owntests/owntest.h"
 
 #include <QObject>
 #include <QUndoStack>

@@ -1,11 +1,11 @@
 #include "owntesteditor.h"
 
-#include "basemaps.h"
-#include "owntestarchive.h"
-#include "owntestcanvas.h"
-#include "owntestdocument.h"
-#include "owntestfiles.h"
-#include "owntestlibrary.h"
+#include "owntests/basemaps.h"
+#include "owntests/owntestarchive.h"
+#include "owntests/owntestcanvas.h"
+#include "owntests/owntestdocument.h"
+#include "owntests/owntestfiles.h"
+#include "owntests/owntestlibrary.h"
 
 #include "platform/dialogs.h"
 #include "platform/programdir.h"

@@ -5,7 +5,7 @@
 // A save writes the whole folder beside the old one, loads it back with the test loader, and
 // only then puts it in the old one's place: a folder the loader would refuse is never left.
 
-#include "owntest.h"
+#include "owntests/owntest.h"
 
 #include "quiz/testfiles.h"
 

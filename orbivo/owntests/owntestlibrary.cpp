@@ -1,6 +1,6 @@
 #include "owntestlibrary.h"
 
-#include "owntestfiles.h"
+#include "owntests/owntestfiles.h"
 
 #include "platform/programdir.h"
 

@@ -1,6 +1,5 @@
 #include "dialogs.h"
 
-#include "seam.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,39 +103,7 @@ QtDialogs &realDialogs()
 
 } // namespace
 
-Dialogs &Dialogs::get()
+void Dialogs::useWindows()
 {
-    return Seam<Dialogs>::get(realDialogs());
+    setReal(&realDialogs());
 }
-
-Dialogs *Dialogs::install(Dialogs *dialogs)
-{
-    return Seam<Dialogs>::install(dialogs);
-}
-
-namespace Msg {
-void info(const QString &caption, const QString &text)
-{
-    Dialogs::get().message(caption, text, Dialogs::Icon::Information, Dialogs::Buttons::Ok);
-}
-void warning(const QString &caption, const QString &text)
-{
-    Dialogs::get().message(caption, text, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
-}
-void error(const QString &caption, const QString &text)
-{
-    Dialogs::get().message(caption, text, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
-}
-void plain(const QString &text)
-{
-    Dialogs::get().message(QApplication::applicationName().isEmpty()
-                               ? QStringLiteral("Orbivo")
-                               : QApplication::applicationName(),
-                           text, Dialogs::Icon::None, Dialogs::Buttons::Ok);
-}
-bool yesNo(const QString &caption, const QString &text, Dialogs::Icon icon)
-{
-    return Dialogs::get().message(caption, text, icon, Dialogs::Buttons::YesNo)
-           == Dialogs::Answer::Yes;
-}
-} // namespace Msg

@@ -36,6 +36,12 @@ public:
     // Installs another implementation (tests); returns the previous one. nullptr restores the
     // real dialogs.
     static Dialogs *install(Dialogs *dialogs);
+
+    // The real dialogs: none in a program without windows (each message goes to the standard
+    // error output, every question is answered No or Cancel), Qt's dialog boxes once a program
+    // with windows has called useWindows() (platform's window part).
+    static void setReal(Dialogs *dialogs);
+    static void useWindows();
 };
 
 // Short forms used all over the program.

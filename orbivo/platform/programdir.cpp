@@ -1,6 +1,6 @@
 #include "programdir.h"
 
-#include "shell.h"
+#include "platform/shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,12 +116,24 @@ bool isPlainName(const QString &name)
            && !name.contains(QLatin1String("..")) && name != QLatin1String(".") && !name.contains(QChar(0));
 }
 
+namespace {
+QStringList &writtenFiles()
+{
+    static QStringList names;
+    return names;
+}
+} // namespace
+
+bool addWrittenFile(const QString &name)
+{
+    if (!writtenFiles().contains(name, Qt::CaseInsensitive))
+        writtenFiles().append(name);
+    return true;
+}
+
 bool isWritten(const QString &name)
 {
-    static const QStringList written = {QStringLiteral("konf.dat"), QStringLiteral("Wyniki.ovw"),
-                                        QStringLiteral("tmp.ovw"), QStringLiteral("Net_konf.dat"),
-                                        QStringLiteral("Wyniki.ovw.uszkodzone")};
-    return written.contains(name, Qt::CaseInsensitive);
+    return writtenFiles().contains(name, Qt::CaseInsensitive);
 }
 
 QString file(const QString &name)

@@ -47,7 +47,9 @@ bool exists(const QString &name);
 // Windows).
 QString program(const QString &baseName);
 
-// True for the names of the files Orbivo writes.
+// The files the program writes live in the writable folder: each layer that owns one registers
+// its name once (at start-up); isWritten tells them from the shipped files.
+bool addWrittenFile(const QString &name);
 bool isWritten(const QString &name);
 
 // Same lookup for a name in any folder.

@@ -1,7 +1,7 @@
 #include "screenmode.h"
 
-#include "seam.h"
-#include "shell.h"
+#include "platform/seam.h"
+#include "platform/shell.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include "shell.h"
 
-#include "dialogs.h"
-#include "programdir.h"
-#include "seam.h"
+#include "platform/dialogs.h"
+#include "platform/programdir.h"
+#include "platform/seam.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "sound.h"
 
-#include "seam.h"
+#include "platform/seam.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,42 +1,32 @@
 #include "system.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDir>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLocale>
 #include <QNetworkInterface>
 #include <QOperatingSystemVersion>
 #include <QStandardPaths>
-#include <QThread>
-#include <QWidget>
 
 namespace System {
 
 void busyCursor()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!QGuiApplication::overrideCursor())
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void defaultCursor()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
-void showFor(QWidget *window, int milliseconds)
-{
-    // The window paints once; then nothing else happens for the time given.
-    window->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(static_cast<unsigned long>(qMax(0, milliseconds)));
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
 }
 
 PlatformInfo platform()

@@ -1,8 +1,8 @@
 #include "textfile.h"
 
-#include "programdir.h"
-#include "seam.h"
-#include "sharedfile.h"
+#include "platform/programdir.h"
+#include "platform/seam.h"
+#include "platform/sharedfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,14 +90,30 @@ QByteArray joinLines(const QStringList &lines)
     return out;
 }
 
+bool codecAvailable()
+{
+    return codec() != nullptr;
+}
+
+QString missingCodecText()
+{
+    return QStringLiteral("Brak kodowania znaków Windows-1250 (cp1250) w bibliotece Qt tego systemu "
+                          "(moduł Qt 5 Compatibility).\r\nBez niego nie można odczytać testów ani zapisać "
+                          "wyników. Zainstaluj ten moduł i uruchom program ponownie.");
+}
+
 QString decode(const QByteArray &bytes)
 {
-    return codec() ? codec()->toUnicode(bytes) : QString::fromLatin1(bytes);
+    if (!codec())
+        qFatal("the cp1250 codec is missing");
+    return codec()->toUnicode(bytes);
 }
 
 QByteArray encode(const QString &text)
 {
-    return codec() ? codec()->fromUnicode(text) : text.toLatin1();
+    if (!codec())
+        qFatal("the cp1250 codec is missing");
+    return codec()->fromUnicode(text);
 }
 
 bool decodeText(const QByteArray &bytes, QString *text)

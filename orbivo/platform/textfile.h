@@ -10,6 +10,13 @@ class QFileDevice;
 // file is appended to and flushed.
 namespace TextFile {
 
+// Whether the system's Qt has the cp1250 codec every file and line of Orbivo is written in. The
+// programs check it at start-up and stop with a clear message without it; decoding or encoding
+// without it is a fault, never a silent fall-back to another encoding.
+bool codecAvailable();
+// The start-up message when the codec is missing.
+QString missingCodecText();
+
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
 // Decodes bytes that must be text: false when a byte has no meaning in cp1250 (0x81, 0x83,

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "testfiles.h"
+#include "quiz/testfiles.h"
 
 // The catalogue of Orbivo's map tests: one place that fixes each test's identity (its menu
 // item), title, files, server code and what a launch does when a file is missing.
@@ -55,6 +55,5 @@ const TestEntry *byKey(const QString &key);
 const TestEntry *byCode(int code);
 const TestEntry *byTitle(const QString &title);
 const SeriesMenuEntry *seriesByCode(int code);
-const SeriesMenuEntry *seriesByKey(const QString &key);
 
 } // namespace Catalogue

@@ -6,9 +6,13 @@
 // judges the round and emits finished() with the Outcome. An all-about series runs all of its
 // steps in one window and ends with the series result.
 
-#include "quizround.h"
-#include "seriesrun.h"
-#include "testfiles.h"
+#include "quiz/answerkeys.h"
+#include "quiz/mappanel.h"
+#include "quiz/namespanel.h"
+#include "quiz/quizround.h"
+#include "quiz/seriesrun.h"
+#include "quiz/testfiles.h"
+#include "quiz/testload.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,7 +52,7 @@ public:
     ~MapTestWindow() override;
 
     // --- controls (the object names are the window's designer names) ---
-    QWidget *mapPanel = nullptr;         // Panel1
+    MapPanel *mapPanel = nullptr;        // Panel1: the toolbar and the map
     QToolBar *toolBar = nullptr;         // ToolBar1
     QAction *resultAction = nullptr;     // wynik_button
     QAction *otherTestAction = nullptr;  // inny_T_button
@@ -60,7 +64,7 @@ public:
     QScrollArea *mapScroll = nullptr;    // box
     QLabel *mapImage = nullptr;          // Image1
     std::array<MarkerBox *, Slots + 1> markers{}; // p1..p17 (index 0 unused)
-    QWidget *namesPanel = nullptr;       // Panel2
+    NamesPanel *namesPanel = nullptr;    // Panel2: the names column
     QLabel *columnImage = nullptr;       // Image2
     QLabel *namesLabel = nullptr;        // Label1
     std::array<NameSlot *, Slots + 1> nameSlots{}; // e1..e17
@@ -85,11 +89,11 @@ public:
     bool isClosed() const { return m_closed; }
     bool isPausing() const { return m_pausing; }
     // The scale the map is drawn at: 1 at natural size, down to MinimumScale when fitted.
-    double mapScale() const { return m_scale; }
-    static constexpr double MinimumScale = 0.7;
-    // The name slot the keyboard is on, the slot picked by the keyboard, the marker number typed.
-    int focusedSlot() const { return m_focusSlot; }
-    int pickedSlot() const { return m_pickedSlot; }
+    double mapScale() const { return mapPanel->scale(); }
+    static constexpr double MinimumScale = MapPanel::MinimumScale;
+    // The name slot the keyboard is on, the slot picked by the keyboard.
+    int focusedSlot() const { return m_keys.focusedSlot(); }
+    int pickedSlot() const { return m_keys.pickedSlot(); }
 
     CloseRule closeRule() const { return m_closeRule; }
     void setCloseRule(CloseRule rule) { m_closeRule = rule; }
@@ -149,32 +153,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildMapPanel();
-    void buildNamesPanel();
+    // The toolbar and the popup menu (maptestcommands.cpp).
+    void buildToolBar();
     void buildMenu();
     void layOutPanels();
     void setPanelWidth();
     void placeHint();
-    void setMapSize(const QSize &size);
     void applyScale();
-    void autoScroll(const QPoint &canvasPosition);
     void moveNameFocus(int step);
-    void setSlotFocused(int slot, bool focused);
+    void showSlotFocus();
     void cancelPick();
+    void showTyped();
+    void showPicked();
+    void toggleNaturalSize();
     void placeTyped();
-    void updateAccessibleNames();
-    void resetVerdict(int marker);
+    void watchKeys(QWidget *widget);
     void showRound();
-    void setMarkerLook(int k, const QColor &background, bool lowered);
     void setHint(const QString &text);
     void setUndoEnabled(bool enabled);
     bool loadFiles(const TestFileSet &files, bool seriesStep);
     bool layOutMarkers();
-    void failLoading(const QString &caption, const QString &text, bool missing);
-    bool checkExists(const QString &name);
+    void failLoading(const TestLoad::Problem &problem);
     void closeWindow();
     QMdiSubWindow *subWindow() const;
-    bool loadStep(int step);
+    void presentResult(const Outcome &outcome);
+    // The all-about series (maptestseries.cpp).
+    void judgeSeriesStep(const Outcome &outcome);
+    bool loadStep(const Series::Step &step);
     void showSeriesResult();
     bool ownsInput(QObject *watched) const;
 
@@ -183,16 +188,9 @@ private:
     TestFileSet m_files;
     TestData m_loaded; // the data read from the files (a series step keeps the positions it lacks)
     QuizRound m_round;
+    AnswerKeys m_keys{m_round};
     SeriesRun m_series;
-    QSize m_pictureSize;
-    QImage m_picture;
-    double m_scale = 1.0;
-    bool m_naturalSize = false;
-    int m_verdict[Slots + 1] = {}; // per marker: 0 not judged, 1 right, 2 wrong
     bool m_resultShown = false;
-    int m_focusSlot = 0;
-    int m_pickedSlot = 0;
-    QString m_typedMarker;
     int m_elapsed = 0;
     int m_seriesElapsed = 0;
     int m_panel1Width = 0;

@@ -1,6 +1,6 @@
 #include "quizround.h"
 
-#include "grades.h"
+#include "quiz/grades.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -3,8 +3,8 @@
 // the shuffled names still to place, placing and undoing, and judging into an Outcome. The test
 // window draws a round and forwards the pupil's gestures to it.
 
-#include "outcome.h"
-#include "testfiles.h"
+#include "quiz/outcome.h"
+#include "quiz/testfiles.h"
 
 #include <QStringList>
 #include <functional>
@@ -29,7 +29,6 @@ public:
 
     const TestData &data() const { return m_data; }
     int markerCount() const;
-    bool removesNames() const { return m_removeNames; }
     void setRemoveNames(bool on) { m_removeNames = on; }
 
     // The names in file order, and the order they were shuffled into the name slots.

@@ -1,6 +1,6 @@
 #include "series.h"
 
-#include "catalogue.h"
+#include "quiz/catalogue.h"
 #include "platform/programdir.h"
 
 namespace Series {

@@ -1,13 +1,56 @@
 #include "seriesrun.h"
 
-#include "grades.h"
+#include "quiz/grades.h"
+#include "session/session.h"
+
+SeriesRun::SeriesRun(Session &session)
+    : m_session(&session), m_number(session.series().running ? session.series().number : 0)
+{
+}
+
+int SeriesRun::step() const
+{
+    return active() ? m_session->series().step : 0;
+}
+
+int SeriesRun::good() const
+{
+    return active() ? m_session->series().good : 0;
+}
+
+int SeriesRun::bad() const
+{
+    return active() ? m_session->series().bad : 0;
+}
+
+bool SeriesRun::finished() const
+{
+    return active() && m_session->series().finished;
+}
 
 void SeriesRun::add(const Outcome &step)
 {
-    if (m_finished)
+    if (!active() || finished())
         return;
-    m_good += step.good;
-    m_bad += step.bad;
+    Session::SeriesProgress p = m_session->series();
+    p.good += step.good;
+    p.bad += step.bad;
+    p.step += 1;
+    m_session->setSeriesProgress(p);
+}
+
+const Series::Step *SeriesRun::currentStep() const
+{
+    return active() ? Series::step(m_number, step()) : nullptr;
+}
+
+void SeriesRun::finish()
+{
+    if (!active())
+        return;
+    Session::SeriesProgress p = m_session->series();
+    p.finished = true;
+    m_session->setSeriesProgress(p);
 }
 
 Outcome SeriesRun::result(int seconds) const
@@ -17,10 +60,10 @@ Outcome SeriesRun::result(int seconds) const
     if (r) {
         o.title = QString::fromUtf8(r->finishedTitle);
         o.tasks = r->total;
-        o.grade = Series::grade(m_number, m_good);
+        o.grade = Series::grade(m_number, good());
     }
-    o.good = m_good;
-    o.bad = m_bad;
+    o.good = good();
+    o.bad = bad();
     o.seconds = seconds;
     o.time = Grades::timeText(seconds);
     return o;

@@ -42,6 +42,7 @@ ResultDialog::ResultDialog(Session &session, Settings &settings, QWidget *parent
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_session(session),
       m_settings(settings)
 {
+    connect(this, &QDialog::finished, this, [this] { emit ended(m_ending); });
     setObjectName(QStringLiteral("wynik_test"));
     setWindowTitle(QStringLiteral("Wynik testu"));
     setFixedSize(242, 271);
@@ -148,12 +149,11 @@ void ResultDialog::setOutcome(const Outcome &outcome)
         setGradeIcon(ProgramDir::file(outcome.gradeIcon));
 }
 
-ResultDialog::Ending ResultDialog::showOutcome(const Outcome &outcome)
+void ResultDialog::showOutcome(const Outcome &outcome)
 {
     setOutcome(outcome);
     m_ending = Ending::Closed;
-    exec();
-    return m_ending;
+    open();
 }
 
 bool ResultDialog::closesTest() const

@@ -1,10 +1,11 @@
 #pragma once
 // The result window: the outcome of a finished test or series, saved into the results file
 // (local mode) or sent to the teacher's server (client mode). Created once and reused; the
-// program shows it modally with an Outcome. Every showing starts with an activation.
+// program opens it modally with an Outcome and hears how it ended from ended(). Every showing
+// starts with an activation.
 
 #include "quiz/outcome.h"
-#include "resultsfile.h"
+#include "results/resultsfile.h"
 
 #include <QDialog>
 
@@ -58,8 +59,9 @@ public:
     QTimer *soundTimer = nullptr;        // Timer1: top-grade sound, one second after activation
     QTimer *countdownTimer = nullptr;    // Timer2: client countdown
 
-    // Shows the outcome modally; returns how the pupil ended it.
-    Ending showOutcome(const Outcome &outcome);
+    // Opens the window (modal, without a loop of its own) with the outcome; ended() tells how the
+    // pupil dealt with it.
+    void showOutcome(const Outcome &outcome);
     // Fills the window with an outcome (what showOutcome does before it shows the window).
     void setOutcome(const Outcome &outcome);
     const Outcome &outcome() const { return m_outcome; }
@@ -91,6 +93,10 @@ public:
     static bool storeRecord(const ResultRecord &record);
     // The "2" line that reports the result to the teacher's server.
     QString serverLine() const;
+
+signals:
+    // The window closed: saved, cancelled, sent to the server or closed by the program.
+    void ended(ResultDialog::Ending ending);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,11 @@
 
 #include <cerrno>
 #include <vector>
+// The results file and its damaged tails live in the writable folder.
+namespace {
+const bool ResultsWritten = ProgramDir::addWrittenFile(QStringLiteral("Wyniki.ovw"));
+const bool DamagedWritten = ProgramDir::addWrittenFile(QStringLiteral("Wyniki.ovw.uszkodzone"));
+} // namespace
 
 QStringList ResultRecord::lines() const
 {
@@ -555,6 +560,11 @@ bool read(const QString &path, QList<ResultRecord> *records, QString *error)
     }
     *records = split(TextFile::splitLines(bytes));
     return true;
+}
+
+bool removeAll()
+{
+    return QFile::remove(path()) || !QFileInfo::exists(path());
 }
 
 } // namespace ResultsFile

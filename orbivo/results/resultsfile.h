@@ -95,4 +95,7 @@ QList<ResultRecord> split(const QStringList &lines);
 // be read.
 bool read(const QString &path, QList<ResultRecord> *records, QString *error = nullptr);
 
+// Deletes the results file (every record in it); true when it is gone.
+bool removeAll();
+
 } // namespace ResultsFile

@@ -1,6 +1,6 @@
 #include "resultsfilter.h"
 
-#include "resultstore.h"
+#include "results/resultstore.h"
 
 #include "platform/programdir.h"
 #include "platform/sharedfile.h"
@@ -9,6 +9,11 @@
 #include "quiz/series.h"
 
 #include <QSaveFile>
+
+// The filtered results live in the writable folder.
+namespace {
+const bool FilteredWritten = ProgramDir::addWrittenFile(QStringLiteral("tmp.ovw"));
+} // namespace
 
 namespace {
 const char *const Tests[] = {

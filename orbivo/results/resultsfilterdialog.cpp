@@ -2,7 +2,7 @@
 
 #include "owntests/owntestlibrary.h"
 
-#include "resultsfile.h"
+#include "results/resultsfile.h"
 
 #include "platform/dialogs.h"
 #include "platform/system.h"

@@ -3,8 +3,8 @@
 // the matching records into tmp.ovw and lets the program open the viewer on them. Created once
 // and shown modally; its choices stay as they were between showings.
 
-#include "resultsfilter.h"
-#include "resultstore.h"
+#include "results/resultsfilter.h"
+#include "results/resultstore.h"
 
 #include <QDialog>
 

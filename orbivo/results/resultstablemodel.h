@@ -3,7 +3,7 @@
 // user icon beside each name and a grade icon chosen by the grade's first three letters. Rows
 // are row numbers of the store, so sorting reorders numbers, not records.
 
-#include "resultstore.h"
+#include "results/resultstore.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "resultsviewer.h"
 
-#include "resultsfile.h"
-#include "resultsfilter.h"
+#include "results/resultsfile.h"
+#include "results/resultsfilter.h"
 
 #include "platform/dialogs.h"
 #include "platform/sharedfile.h"

@@ -4,7 +4,7 @@
 // tmp.ovw exists, only the filtered results. Opened by the main window as a maximised child
 // window; freed when it closes, which removes tmp.ovw.
 
-#include "resultstablemodel.h"
+#include "results/resultstablemodel.h"
 
 #include <QWidget>
 

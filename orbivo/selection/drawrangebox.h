@@ -3,7 +3,7 @@
 // range buttons, one radio group, and beside them the pool list in which the pupil selects
 // the candidates of the "Sam określę" range.
 
-#include "testdraw.h"
+#include "selection/testdraw.h"
 
 #include <QGroupBox>
 

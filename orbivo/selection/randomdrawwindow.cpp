@@ -1,6 +1,6 @@
 #include "randomdrawwindow.h"
 
-#include "drawrangebox.h"
+#include "selection/drawrangebox.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 
@@ -141,16 +141,16 @@ void RandomDrawWindow::animationTick()
 
 void RandomDrawWindow::loadTest()
 {
-    const AllTests::Row *row = m_draw.hasDrawn() ? AllTests::byTitle(m_draw.drawnTitle()) : nullptr;
-    if (!row) {
+    const TestDraw::Launch launch = m_draw.drawnLaunch();
+    if (!launch.drawn) {
         Msg::warning(QStringLiteral("Zacznij losować"),
                      QStringLiteral("Nie wykosowano jeszcze żadnego testu. Wciśnij przycisk: Losuj"));
         return;
     }
     // The command reports a missing file itself; the dialog closes either way.
-    if (const int series = row->series())
-        emit seriesRequested(series);
+    if (launch.series)
+        emit seriesRequested(launch.series);
     else
-        emit testRequested(row->keyText());
+        emit testRequested(launch.key);
     accept();
 }

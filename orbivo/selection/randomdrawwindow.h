@@ -2,7 +2,7 @@
 // The random draw dialog ("Losuj test..."): the pupil picks a range, draws a title, watches it
 // grow and loads the test. Created for one opening and destroyed after it.
 
-#include "testdraw.h"
+#include "selection/testdraw.h"
 
 #include <QDialog>
 

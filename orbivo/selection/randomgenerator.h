@@ -11,8 +11,6 @@ public:
 
     quint32 seed() const { return m_seed; }
     void setSeed(quint32 seed) { m_seed = seed; }
-    // Seeds afresh from the low 32 bits of the high-resolution counter.
-    void seedFromCounter() { m_seed = counterSeed(); }
 
     // An index 0..n-1 (0 when n is 0): seed := seed * 134775813 + 1 (mod 2^32), and the index
     // is the high 32 bits of the 64-bit product seed * n.

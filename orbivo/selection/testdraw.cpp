@@ -64,3 +64,16 @@ TestDraw::Result TestDraw::draw()
     }
     return Result::Drawn;
 }
+
+TestDraw::Launch TestDraw::drawnLaunch() const
+{
+    Launch launch;
+    const AllTests::Row *row = hasDrawn() ? AllTests::byTitle(drawnTitle()) : nullptr;
+    if (!row)
+        return launch;
+    launch.drawn = true;
+    launch.series = row->series();
+    if (!launch.series)
+        launch.key = row->keyText();
+    return launch;
+}

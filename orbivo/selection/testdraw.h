@@ -3,8 +3,8 @@
 // selected in the "Sam określę" range, the draw and the drawn title. Two draws in a row never
 // give the same title.
 
-#include "alltests.h"
-#include "randomgenerator.h"
+#include "selection/alltests.h"
+#include "selection/randomgenerator.h"
 
 #include <QSet>
 #include <QStringList>
@@ -42,6 +42,16 @@ public:
 
     QString drawnTitle() const { return m_drawn; }
     bool hasDrawn() const { return m_drawn != NotDrawn; }
+
+    // What loading the drawn test asks for: an all-about series (its number) or a test (its
+    // catalogue key); not drawn while no test has been drawn yet.
+    struct Launch
+    {
+        bool drawn = false;
+        int series = 0; // 1..7, or 0: a test
+        QString key;
+    };
+    Launch drawnLaunch() const;
     void resetDrawn() { m_drawn = NotDrawn; }
 
 private:

@@ -1,7 +1,7 @@
 #include "testfilecheck.h"
 
-#include "alltests.h"
 #include "owntests/owntestlibrary.h"
+#include "selection/alltests.h"
 #include "platform/programdir.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "testfilechecker.h"
 
-#include "alltests.h"
+#include "selection/alltests.h"
 #include "platform/system.h"
-#include "testfilecheck.h"
+#include "selection/testfilecheck.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

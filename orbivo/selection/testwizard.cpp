@@ -1,6 +1,6 @@
 #include "testwizard.h"
 
-#include "drawrangebox.h"
+#include "selection/drawrangebox.h"
 #include "platform/dialogs.h"
 #include "quiz/catalogue.h"
 #include "quiz/series.h"
@@ -579,17 +579,17 @@ void TestWizard::load(Page page)
 {
     if (page == Draw) {
         command([this] {
-            const AllTests::Row *row = m_draw.hasDrawn() ? AllTests::byTitle(m_draw.drawnTitle()) : nullptr;
-            if (!row) {
+            const TestDraw::Launch launch = m_draw.drawnLaunch();
+            if (!launch.drawn) {
                 Msg::warning(QStringLiteral("Zacznij losować"),
                              QStringLiteral("NIe wykosowano jeszcze żadnego testu. Wciśnij przycisk: Losuj"));
                 return;
             }
             // The command reports a missing file itself; the wizard goes either way.
-            if (const int series = row->series())
-                emit seriesRequested(series);
+            if (launch.series)
+                emit seriesRequested(launch.series);
             else
-                emit testRequested(row->keyText());
+                emit testRequested(launch.key);
             hide();
         });
         return;

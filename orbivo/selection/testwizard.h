@@ -5,7 +5,7 @@
 // activation brings it back to its start page. It starts nothing itself: it asks for tests,
 // series and the game through its signals, and reads the session to see whether a test started.
 
-#include "testdraw.h"
+#include "selection/testdraw.h"
 
 #include <QWidget>
 
@@ -27,7 +27,6 @@ public:
                         TestDraw::SeedSource seeds = &RandomGenerator::counterSeed);
     static constexpr int DesignedWidth = 529;
     static constexpr int DesignedHeight = 464;
-    bool isAvailable() const { return true; }
 
     // The pages in the order of the page stack.
     enum Page {

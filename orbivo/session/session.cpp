@@ -1,6 +1,6 @@
 #include "session.h"
 
-#include "serverlink.h"
+#include "session/serverlink.h"
 
 Session::Session(QObject *parent) : QObject(parent)
 {
@@ -28,6 +28,7 @@ void Session::setTestTitle(const QString &title)
 
 void Session::startSeries(int number, int total)
 {
+    m_series = SeriesProgress();
     m_series.running = true;
     m_series.number = number;
     m_series.total = total;

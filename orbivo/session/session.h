@@ -34,13 +34,17 @@ public:
         NotConnected,  // from start-up: "cannot connect"
     };
 
-    // The all-about series in progress.
+    // The all-about series in progress: the one record of how far it has come (the series
+    // logic, SeriesRun, moves it on).
     struct SeriesProgress
     {
         bool running = false;
         int number = 0; // 1..7
         int total = 0;  // tasks of the whole series
-        int step = 0;   // 1-based
+        int step = 0;   // 1-based; past the last step once the last one is judged
+        int good = 0;   // right answers summed over the judged steps
+        int bad = 0;    // wrong answers summed over the judged steps
+        bool finished = false; // the result of the whole series has been shown
     };
 
     explicit Session(QObject *parent = nullptr);
@@ -63,7 +67,7 @@ public:
 
     const SeriesProgress &series() const { return m_series; }
     void startSeries(int number, int total);
-    void setSeriesStep(int step) { m_series.step = step; }
+    void setSeriesProgress(const SeriesProgress &progress) { m_series = progress; }
     void stopSeries() { m_series.running = false; }
 
     // The option "show the current score after each step of an all-about series".

@@ -4,6 +4,11 @@
 #include "platform/programdir.h"
 #include "platform/textfile.h"
 
+// konf.dat is written by the program: it lives in the writable folder.
+namespace {
+const bool KonfWritten = ProgramDir::addWrittenFile(QStringLiteral("konf.dat"));
+} // namespace
+
 namespace {
 const QString Caption = QStringLiteral("Orbivo: Ustawienia");
 const QString NoSound = QStringLiteral("Brak dźwięku");

@@ -14,7 +14,6 @@ public:
     int nameRemoval = 1;   // 1: a placed name leaves the list of names
     QStringList users;     // the registered users, the result window's name choices
 
-    bool startsMaximised() const { return startMaximised == 1; }
     bool opensWizardAtStart() const { return wizardAtStart == 1; }
     bool removesPlacedNames() const { return nameRemoval == 1; }
 };

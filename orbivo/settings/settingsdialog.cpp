@@ -1,8 +1,8 @@
 #include "settingsdialog.h"
 
-#include "konffile.h"
-#include "settings.h"
-#include "userlist.h"
+#include "settings/konffile.h"
+#include "settings/settings.h"
+#include "settings/userlist.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/system.h"

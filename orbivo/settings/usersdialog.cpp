@@ -1,8 +1,8 @@
 #include "usersdialog.h"
 
-#include "konffile.h"
-#include "settings.h"
-#include "userlist.h"
+#include "settings/konffile.h"
+#include "settings/settings.h"
+#include "settings/userlist.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -3,8 +3,9 @@
 #include "extras/aboutwindow.h"
 #include "extras/helpfile.h"
 #include "extras/writetoauthordialog.h"
-#include "loadingwindow.h"
-#include "mainwindow.h"
+#include "shell/loadingwindow.h"
+#include "shell/mainwindow.h"
+#include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "settings/konffile.h"
 #include "net/classroomclient.h"
@@ -21,6 +22,7 @@
 
 Application::Application()
 {
+    Dialogs::useWindows();
     // An installed Orbivo keeps its own files in the user's (or the school's) folder: made at the
     // first start, with the default settings.
     if (ProgramDir::layout() == ProgramDir::Layout::Installed && ProgramDir::prepareWritable()
@@ -31,7 +33,7 @@ Application::Application()
     m_login = std::make_unique<LoginDialog>(*m_client, m_main->systemKind());
     m_wizard = std::make_unique<TestWizard>(session);
     m_about = std::make_unique<AboutWindow>();
-    m_loading = std::make_unique<LoadingWindow>();
+    m_loading = std::make_unique<TestLoadingWindow>();
     m_settingsDialog = std::make_unique<SettingsDialog>(settings);
     m_mail = std::make_unique<WriteToAuthorDialog>(m_main.get());
     m_result = std::make_unique<ResultDialog>(session, settings);
@@ -73,6 +75,20 @@ void Application::wireClassroomClient()
     MainWindow *main = m_main.get();
     ClassroomClient *client = m_client.get();
     client->setChildWindowQuery([main] { return main->hasChildWindow(); });
+    QObject::connect(client, &ClassroomClient::told, main,
+                     [](ClassroomClient::Tone tone, const QString &caption, const QString &text) {
+                         switch (tone) {
+                         case ClassroomClient::Tone::Information:
+                             Msg::info(caption, text);
+                             break;
+                         case ClassroomClient::Tone::Warning:
+                             Msg::warning(caption, text);
+                             break;
+                         case ClassroomClient::Tone::Error:
+                             Msg::error(caption, text);
+                             break;
+                         }
+                     });
     QObject::connect(client, &ClassroomClient::pollRequested, main->pollTimer, qOverload<>(&QTimer::start));
     QObject::connect(client, &ClassroomClient::closeActiveChildRequested, main, &MainWindow::closeActiveChild);
     QObject::connect(client, &ClassroomClient::stopTestRequested, main, [main] {

@@ -11,7 +11,7 @@
 class AboutWindow;
 class ClassroomClient;
 class ClientServerSettingsDialog;
-class LoadingWindow;
+class TestLoadingWindow;
 class LoginDialog;
 class MainWindow;
 class ResultDialog;
@@ -33,7 +33,7 @@ public:
     Settings settings;
 
     MainWindow *mainWindow() const { return m_main.get(); }
-    LoadingWindow *loadingWindow() const { return m_loading.get(); }
+    TestLoadingWindow *loadingWindow() const { return m_loading.get(); }
     TestWizard *wizard() const { return m_wizard.get(); }
     SettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
     ResultDialog *resultDialog() const { return m_result.get(); }
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<TestWizard> m_wizard;
     std::unique_ptr<AboutWindow> m_about;
-    std::unique_ptr<LoadingWindow> m_loading;
+    std::unique_ptr<TestLoadingWindow> m_loading;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
     std::unique_ptr<WriteToAuthorDialog> m_mail;
     std::unique_ptr<ResultDialog> m_result;

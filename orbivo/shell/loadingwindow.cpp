@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-LoadingWindow::LoadingWindow(QWidget *parent)
+TestLoadingWindow::TestLoadingWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("laduj"));
@@ -42,7 +42,7 @@ LoadingWindow::LoadingWindow(QWidget *parent)
     row->addLayout(column, 1);
 }
 
-void LoadingWindow::paintEvent(QPaintEvent *)
+void TestLoadingWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, width(), 0);
@@ -51,7 +51,7 @@ void LoadingWindow::paintEvent(QPaintEvent *)
     p.fillRect(rect(), g);
 }
 
-void LoadingWindow::showCentred()
+void TestLoadingWindow::showCentred()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen) {
@@ -63,7 +63,7 @@ void LoadingWindow::showCentred()
     repaint();
 }
 
-void LoadingWindow::setAction(const QString &text)
+void TestLoadingWindow::setAction(const QString &text)
 {
     actionLabel->setText(text);
     actionLabel->repaint();

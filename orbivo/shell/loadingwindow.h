@@ -5,11 +5,11 @@ class QLabel;
 
 // The loading window: shown while a test is being loaded, with an action line that the test
 // window rewrites as it goes.
-class LoadingWindow : public QWidget
+class TestLoadingWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LoadingWindow(QWidget *parent = nullptr);
+    explicit TestLoadingWindow(QWidget *parent = nullptr);
     QLabel *titleLabel = nullptr;
     QLabel *actionLabel = nullptr; // the action line
     // Shows the window centred on the screen and paints it at once.

@@ -13,8 +13,8 @@
 #include "extras/textwindow.h"
 #include "extras/writetoauthordialog.h"
 #include "common/author.h"
-#include "growin.h"
-#include "loadingwindow.h"
+#include "shell/growin.h"
+#include "shell/loadingwindow.h"
 #include "net/classroomclient.h"
 #include "net/clientconfig.h"
 #include "net/clientserversettingsdialog.h"
@@ -26,6 +26,7 @@
 #include "quiz/maptestwindow.h"
 #include "quiz/series.h"
 #include "results/resultdialog.h"
+#include "results/resultsfile.h"
 #include "results/resultsfilterdialog.h"
 #include "results/resultsviewer.h"
 #include "selection/randomdrawwindow.h"
@@ -57,103 +58,6 @@
 const QString MainWindow::Caption = QStringLiteral("Orbivo v2.4 [Klient]");
 const QString MainWindow::IdlePanelText = QStringLiteral("Test: Oczekiwanie...");
 
-namespace {
-const QString ResultsFileName = QStringLiteral("Wyniki.ovw");
-const QString Separator = QStringLiteral("-");
-
-QIcon commandIcon(const QString &name)
-{
-    const QString path = QStringLiteral(":/img/%1.png").arg(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
-
-void notYetAvailable()
-{
-    Msg::info(QStringLiteral("Orbivo"),
-              QStringLiteral("Ta funkcja nie jest jeszcze dostępna w tej wersji programu."));
-}
-
-// The commands of the main window. A command reached both from a menu and from the toolbar is
-// one action: its menu item and its toolbar button keep their own designer names, the item
-// shows the caption, the button the hint, and both the button's picture.
-struct Command
-{
-    const char *item;   // designer name of the menu item; null: toolbar only
-    const char *button; // designer name of the toolbar button; null: menu only
-    const char *caption;
-    const char *hint;
-    void (MainWindow::*run)(); // null: the wizard, asked for by the pupil
-};
-
-const Command Commands[] = {
-    {"wyniki2", "ToolButton5", "Wyniki testów", "Wyniki testów", &MainWindow::showResults},
-    {"Filtrujwyniki1", "f_wyniki2", "Filtruj wyniki testów  [F6]", "Filtruj wyniki testów", &MainWindow::filterResults},
-    {"druk_wyniki2", nullptr, "Drukuj wyniki testów  [Ctrl + P]", nullptr, &MainWindow::printResults},
-    {"usun_wyniki", nullptr, "Usuń wyniki testów  [Ctrl + U]", nullptr, &MainWindow::deleteResults},
-    {"Zamknij_MDI2", "Zamknij_MDI", "Zamknij aktywne okno  [Esc]", "Zamknij aktywne, podrzędne okno",
-     &MainWindow::closeActiveChild},
-    {"Zamknij1", "zamknij2", "Zamknij program Orbivo  [Alt + F4]", "Zakończ program Orbivo", &MainWindow::quit},
-    {"Nowytest1", "n_test", "Kreator testów", "Kreator testów", nullptr},
-    {"Wylosuj", "Wylosuj_test", "Wylosuj Test...", "Wylosuj test...", &MainWindow::drawTest},
-    {"Jakie_miasto", "wylusuj_miasto", "Co to za miejsce na ziemi", "Odgadnij. Co to za miejsce?",
-     &MainWindow::guessPlace},
-    {"co_wynik_pokaz", "jaka_r", "W teście Wszystko o... Pokazuj  aktualny wynik: NIE",
-     "W teście Wszystko o... Pokazuj  aktualny wynik: TAK", &MainWindow::toggleLiveScore},
-    {"komputer_info", "Info2", "Info o Twoim komputerze", "Informacje o Twoim komputerze", &MainWindow::openHardlook},
-    {"rozdzielczosc", nullptr, "Zmień rozdzielczość ekranu", nullptr, &MainWindow::screenResolution},
-    {"reset2", "reset1", "Zresetuj Orbivo", "Zresetuj Orbivo", &MainWindow::restart},
-    {"edytor_testow", nullptr, "Edytor własnych testów...", nullptr, &MainWindow::openOwnTestEditor},
-    {"ustawienia_pr", "ust", "Ustawienia programu  [F7]", "Ustawienia programu", &MainWindow::openSettings},
-    {"Architektura_KS", "ToolButton10", "Architektura Klient-Server  [F8]", "Architektura Klient-Server",
-     &MainWindow::clientServerSettings},
-    {"czy_dobry_test", "ToolButton7", "Sprawdź pliki konfiguracyjne tesów", "Sprawdź pliki testów",
-     &MainWindow::checkTestFiles},
-    {"usery", "usery2", "Użytkownicy  [F9]", "Użytkownicy programu", &MainWindow::openUsers},
-    {"Legenda1", "legenda2", "Legenda  [F2]", "Legenda", &MainWindow::showLegend},
-    {"Pomoc3", "pomoc_menu", "Pomoc  [F1]", "Pomoc", &MainWindow::openHelp},
-    {"OdwiedstronWWW1", nullptr, "Odwiedź stronę WWW", nullptr, &MainWindow::visitWebPage},
-    {"napisz", "ToolButton6", "Napisz do autora", "Napisz do autora", &MainWindow::writeToAuthor},
-    {"Licencja1", nullptr, "Licencja", nullptr, &MainWindow::openLicence},
-    {"Oprogramie1", "pomoc2", "O programie", "O programie", &MainWindow::about},
-};
-
-// The menus in order: designer name, caption, items ("-" a separator). The "Testy" menu is
-// built from the catalogue.
-struct MenuLayout
-{
-    const char *name;
-    const char *caption;
-    QStringList items;
-};
-
-const QList<MenuLayout> &menuLayout()
-{
-    static const QList<MenuLayout> layout = {
-        {"Plik1", "Plik", {"wyniki2", "Filtrujwyniki1", "druk_wyniki2", "usun_wyniki", "-", "Zamknij_MDI2", "Zamknij1"}},
-        {"esty1", "Testy", {"Nowytest1", "Wylosuj"}},
-        {"Sprawdz_sie", "Sprawdź", {"Jakie_miasto"}},
-        {"Opcje1", "Opcje", {"co_wynik_pokaz", "komputer_info", "rozdzielczosc", "-", "edytor_testow", "-", "reset2"}},
-        {"Ustawienia1", "Ustawienia", {"ustawienia_pr", "Architektura_KS", "czy_dobry_test", "usery"}},
-        {"Pomoc1", "Pomoc", {"Legenda1", "Pomoc3", "-", "OdwiedstronWWW1", "napisz", "Licencja1", "-", "Oprogramie1"}},
-    };
-    return layout;
-}
-
-const QStringList ToolbarLayout = {
-    "n_test", "Wylosuj_test", "-", "wylusuj_miasto", "-", "ToolButton5", "f_wyniki2", "-", "ToolButton7",
-    "ToolButton10", "ust", "-", "usery2", "legenda2", "-", "jaka_r", "-", "reset1", "-", "ToolButton6", "Info2",
-    "pomoc_menu", "pomoc2", "-", "Zamknij_MDI", "-", "zamknij2"};
-
-// What each command state switches off and on, by designer names.
-const QStringList TestModeOff = {"Zamknij1", "zamknij2", "esty1", "n_test", "Nowytest1", "ToolButton5", "wyniki2",
-                                 "Filtrujwyniki1", "f_wyniki2"};
-const QStringList CloseChildCommands = {"Zamknij_MDI", "Zamknij_MDI2"};
-const QStringList ClientLockOff = {"Plik1", "esty1", "Opcje1", "edytor_testow", "Ustawienia1", "Pomoc1", "Sprawdz_sie", "reset2",
-                                   "Jakie_miasto", "n_test", "Wylosuj_test", "wylusuj_miasto", "ToolButton5",
-                                   "f_wyniki2", "ToolButton7", "ToolButton10", "ust", "usery2", "jaka_r", "reset1",
-                                   "ToolButton6", "Zamknij_MDI", "zamknij2"};
-} // namespace
-
 MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_settings(settings), m_launcher(session, *this)
 {
@@ -177,6 +81,7 @@ MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    updateCommands();
 
     pollTimer = new QTimer(this);
     pollTimer->setObjectName(QStringLiteral("Timer1"));
@@ -200,131 +105,21 @@ MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     m_systemKind = System::systemKind(System::platform());
 }
 
+void MainWindow::setWindows(const Windows &windows)
+{
+    if (m_windows.result)
+        disconnect(m_windows.result, nullptr, this, nullptr);
+    m_windows = windows;
+    if (m_windows.result)
+        connect(m_windows.result, &ResultDialog::ended, this, [this](ResultDialog::Ending ending) { resultEnded(int(ending)); });
+}
+
 MainWindow::~MainWindow()
 {
     delete m_background;
 }
 
 // ---------------------------------------------------------------- building the window
-
-void MainWindow::buildCommands()
-{
-    for (const Command &c : Commands) {
-        const QString item = QString::fromUtf8(c.item ? c.item : c.button);
-        const QString button = QString::fromUtf8(c.button ? c.button : c.item);
-        auto *a = new QAction(commandIcon(button), QString::fromUtf8(c.caption ? c.caption : c.hint), this);
-        a->setObjectName(item);
-        a->setToolTip(QString::fromUtf8(c.hint ? c.hint : c.caption));
-        if (c.run)
-            connect(a, &QAction::triggered, this, c.run);
-        else
-            connect(a, &QAction::triggered, this, [this] { openWizard(true); });
-        addAction(a);
-    }
-    command(QStringLiteral("co_wynik_pokaz"))->setCheckable(true);
-    command(QStringLiteral("druk_wyniki2"))->setEnabled(false);
-    command(QStringLiteral("Zamknij_MDI2"))->setEnabled(false);
-
-    // The function keys that the captions name ("Pomoc  [F1]") run their command while the
-    // main window is active, exactly when the command is enabled. A test window takes its own
-    // keys first (it accepts them before any shortcut of the main window).
-    static const QRegularExpression namedKey(QStringLiteral("\\[(F[0-9]+)\\]$"));
-    for (QAction *a : actions()) {
-        const QRegularExpressionMatch m = namedKey.match(a->text());
-        if (!m.hasMatch())
-            continue;
-        auto *key = new QShortcut(QKeySequence(m.captured(1)), this);
-        key->setObjectName(a->objectName() + QStringLiteral("_key"));
-        key->setContext(Qt::WindowShortcut);
-        key->setEnabled(a->isEnabled());
-        connect(a, &QAction::enabledChanged, key, &QShortcut::setEnabled);
-        connect(key, &QShortcut::activated, a, &QAction::trigger);
-    }
-}
-
-void MainWindow::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-    for (const MenuLayout &layout : menuLayout()) {
-        QMenu *m = bar->addMenu(QString::fromUtf8(layout.caption));
-        m->setObjectName(QString::fromUtf8(layout.name));
-        m->menuAction()->setObjectName(m->objectName());
-        for (const QString &item : layout.items) {
-            if (item == Separator)
-                m->addSeparator();
-            else
-                m->addAction(command(item));
-        }
-        if (m->objectName() != QLatin1String("esty1"))
-            continue;
-        // The tests of the catalogue by region, then the all-about series.
-        m->addSeparator();
-        for (const Catalogue::Region &region : Catalogue::regions()) {
-            QMenu *sub = m->addMenu(commandIcon(QStringLiteral("testy")), QString::fromUtf8(region.caption));
-            for (const QString &key : region.keys) {
-                auto *a = sub->addAction(QString::fromUtf8(Catalogue::byKey(key)->item));
-                a->setObjectName(key);
-                connect(a, &QAction::triggered, this, [this, key] { m_launcher.launchByKey(key); });
-            }
-        }
-        // The teacher's own tests of "Własne testy", listed afresh each time the menu opens.
-        QMenu *own = m->addMenu(commandIcon(QStringLiteral("testy")), OwnTestLibrary::FolderName);
-        own->setObjectName(QStringLiteral("Wlasne_testy"));
-        connect(own, &QMenu::aboutToShow, this, [this, own] { fillOwnTestsMenu(own); });
-        fillOwnTestsMenu(own);
-        m->addSeparator();
-        QMenu *all = m->addMenu(commandIcon(QStringLiteral("wszystko_o")), QStringLiteral("Wszystko o..."));
-        all->setObjectName(QStringLiteral("Wszystkoo1"));
-        for (const SeriesMenuEntry &s : Catalogue::series()) {
-            auto *a = all->addAction(QString::fromUtf8(s.caption));
-            a->setObjectName(QString::fromUtf8(s.key));
-            const int number = s.code - 58;
-            connect(a, &QAction::triggered, this, [this, number] { m_launcher.launchSeries(number); });
-        }
-    }
-}
-
-void MainWindow::buildToolbar()
-{
-    m_toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setIconSize(QSize(24, 24));
-    m_toolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const QString &name : ToolbarLayout) {
-        if (name == Separator) {
-            m_toolBar1->addSeparator();
-            continue;
-        }
-        for (const Command &c : Commands) {
-            if (c.button && name == QLatin1String(c.button)) {
-                QAction *a = command(QString::fromUtf8(c.item ? c.item : c.button));
-                m_toolBar1->addAction(a);
-                m_toolBar1->widgetForAction(a)->setObjectName(name);
-            }
-        }
-    }
-
-    addToolBarBreak();
-    m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
-    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_toolBar2->setMovable(false);
-    titleLabel = new QLabel(m_toolBar2);
-    titleLabel->setObjectName(QStringLiteral("Label1"));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setTextFormat(Qt::PlainText);
-    QFont f = titleLabel->font();
-    f.setBold(true);
-    f.setPointSize(10);
-    titleLabel->setFont(f);
-    titleLabel->setStyleSheet(QStringLiteral("color: blue;"));
-    titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // Tall enough for the font's descenders and the Polish hooks ("ę", "ą").
-    const int height = QFontMetrics(f).height() + 4;
-    titleLabel->setMinimumHeight(height);
-    m_toolBar2->setFixedHeight(height + 2);
-    m_toolBar2->addWidget(titleLabel);
-}
 
 void MainWindow::buildStatusBar()
 {
@@ -345,32 +140,6 @@ void MainWindow::buildStatusBar()
 }
 
 // ---------------------------------------------------------------- state
-
-QAction *MainWindow::command(const QString &name) const
-{
-    if (QMenu *m = menu(name))
-        return m->menuAction();
-    for (QAction *a : actions()) {
-        if (a->objectName() == name)
-            return a;
-    }
-    if (auto *button = m_toolBar1->findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly))
-        return button->defaultAction();
-    return findChild<QAction *>(name);
-}
-
-QMenu *MainWindow::menu(const QString &name) const
-{
-    return menuBar()->findChild<QMenu *>(name);
-}
-
-void MainWindow::setEnabled(const QStringList &names, bool enabled)
-{
-    for (const QString &n : names) {
-        if (QAction *a = command(n))
-            a->setEnabled(enabled);
-    }
-}
 
 void MainWindow::setPanel(int index, const QString &text)
 {
@@ -446,21 +215,29 @@ MapTestWindow *MainWindow::testWindow() const
 }
 
 // The command states: each switches its own commands off and on, as the session's lock says.
+void MainWindow::setViewerOpen(bool open)
+{
+    m_commands.viewerOpen = open;
+    updateCommands();
+}
+
 void MainWindow::applyLock(int lock)
 {
-    switch (Session::Lock(lock)) {
+    m_commands.lock = Session::Lock(lock);
+    switch (m_commands.lock) {
     case Session::Lock::Test:
-        setEnabled(TestModeOff, false);
-        setEnabled(CloseChildCommands, true);
+        m_commands.clientTestActive = false;
+        updateCommands();
         showBackground(false);
         break;
     case Session::Lock::ClientLock:
-        setEnabled(ClientLockOff, false);
+        m_commands.clientLocked = true;
+        updateCommands();
         setPanel(2, QStringLiteral("Tryb: Klient-Server"));
         break;
     case Session::Lock::Idle:
-        setEnabled(CloseChildCommands, false);
-        setEnabled(TestModeOff, true);
+        m_commands.wizardOpen = false;
+        updateCommands();
         m_session.setTestTitle(QString());
         setPanel(1, IdlePanelText);
         setWindowTitle(Caption);
@@ -483,7 +260,7 @@ bool MainWindow::prepareFirstShow()
         const int result = m_windows.login->exec();
         return result == QDialog::Accepted && !(m_windows.client && m_windows.client->endingProgram());
     }
-    if (m_settings.opensWizardAtStart() && wizard && wizard->isAvailable()) {
+    if (m_settings.opensWizardAtStart() && wizard) {
         wizard->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         wizard->show();
     } else if (wizard) {
@@ -541,300 +318,6 @@ void MainWindow::closeActiveChild()
     if (QMdiSubWindow *w = activeChild())
         w->close();
     setWindowTitle(Caption);
-}
-
-// ---------------------------------------------------------------- commands
-
-namespace {
-ResultsViewer *openViewer(MainWindow *main)
-{
-    return main->findChild<ResultsViewer *>();
-}
-
-// Opens the results viewer as a maximised child window (or shows the open one again): test
-// mode, "Wyniki testów" and "Usuń wyniki testów" off and "Drukuj wyniki testów" on until the
-// viewer closes.
-void showResultsViewer(MainWindow *main)
-{
-    if (ResultsViewer *open = openViewer(main)) {
-        open->activate();
-        return;
-    }
-    System::busyCursor();
-    main->showBackground(false);
-    main->session().setLock(Session::Lock::Test);
-    for (const char *name : {"wyniki2", "ToolButton5", "usun_wyniki"})
-        main->command(QString::fromLatin1(name))->setEnabled(false);
-    main->command(QStringLiteral("druk_wyniki2"))->setEnabled(true);
-    auto *viewer = new ResultsViewer;
-    QObject::connect(viewer, &ResultsViewer::filterRequested, main, &MainWindow::filterResults, Qt::QueuedConnection);
-    QObject::connect(viewer, &ResultsViewer::closed, main, [main] {
-        // A test window still open (the filter was asked for from a test) keeps test mode.
-        if (!main->testWindow())
-            main->session().setLock(Session::Lock::Idle);
-        for (const char *name : {"wyniki2", "ToolButton5", "usun_wyniki"})
-            main->command(QString::fromLatin1(name))->setEnabled(true);
-        main->command(QStringLiteral("druk_wyniki2"))->setEnabled(false);
-    });
-    main->addChild(viewer);
-    viewer->activate();
-    System::defaultCursor();
-}
-} // namespace
-
-void MainWindow::showResults()
-{
-    if (!ProgramDir::exists(ResultsFileName)) {
-        Msg::info(QStringLiteral("Orbivo"),
-                  QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
-        return;
-    }
-    showResultsViewer(this);
-}
-
-void MainWindow::filterResults()
-{
-    ResultsFilterDialog *filter = m_windows.resultsFilter;
-    if (!filter) {
-        notYetAvailable();
-        return;
-    }
-    System::busyCursor();
-    if (filter->exec() == QDialog::Accepted)
-        showResultsViewer(this);
-    System::defaultCursor();
-}
-
-void MainWindow::printResults()
-{
-    if (ResultsViewer *viewer = openViewer(this))
-        viewer->print();
-}
-
-void MainWindow::deleteResults()
-{
-    const QString caption = QStringLiteral("Orbivo");
-    if (!ProgramDir::exists(ResultsFileName)) {
-        Msg::info(caption, QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
-        return;
-    }
-    if (!Msg::yesNo(caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?")))
-        return;
-    if (QFile::remove(ProgramDir::file(ResultsFileName)))
-        Msg::info(caption, QStringLiteral("Plik z wynikami został usunięty z powodzeniem"));
-    else
-        Msg::error(caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFileName);
-}
-
-void MainWindow::openWizard(bool asked)
-{
-    TestWizard *wizard = m_windows.wizard;
-    if (!wizard || !wizard->isAvailable()) {
-        // Only the pupil's own command says so; the automatic opening after a test stays silent.
-        if (asked)
-            notYetAvailable();
-        return;
-    }
-    GrowIn::run(wizard, QSize(TestWizard::DesignedWidth, TestWizard::DesignedHeight), 40);
-    setEnabled({QStringLiteral("esty1"), QStringLiteral("n_test"), QStringLiteral("Nowytest1")}, false);
-}
-
-void MainWindow::drawTest()
-{
-    RandomDrawWindow dialog(this);
-    connect(&dialog, &RandomDrawWindow::testRequested, this, [this](const QString &key) { m_launcher.launchByKey(key); });
-    connect(&dialog, &RandomDrawWindow::seriesRequested, this, [this](int number) { m_launcher.launchSeries(number); });
-    dialog.exec();
-}
-
-void MainWindow::guessPlace()
-{
-    m_session.setLock(Session::Lock::Test);
-    m_session.setTestTitle(QStringLiteral("Test: Odgadnij jakie to miejsce"));
-    // The game returns the main window to its idle state itself when it closes.
-    auto *game = new GuessPlaceGame(m_session, m_settings);
-    connect(game, &GuessPlaceGame::wizardRequested, this, [this] { openWizard(false); });
-    addChild(game);
-}
-
-void MainWindow::toggleLiveScore()
-{
-    const bool on = !m_session.liveScore();
-    m_session.setLiveScore(on);
-    const QString text = on ? QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: TAK")
-                            : QStringLiteral("W teście Wszystko o... Pokazuj  aktualny wynik: NIE");
-    QAction *a = command(QStringLiteral("co_wynik_pokaz"));
-    a->setChecked(on);
-    a->setText(text);
-    a->setToolTip(text);
-}
-
-void MainWindow::openCompanion(const QString &file, const QString &missingText, bool program)
-{
-    const QString path = program ? ProgramDir::program(file) : ProgramDir::file(file);
-    if (!QFileInfo(path).isFile()) {
-        Msg::plain(missingText);
-        return;
-    }
-    if (program)
-        Shell::get().startProgram(path);
-    else
-        Shell::get().open(path);
-}
-
-void MainWindow::openHardlook()
-{
-    openCompanion(QStringLiteral("Hardlook"),
-                  QStringLiteral("BŁĄD: Nie mogę odszukać programu Hardlook.exe na Twoin dysku"), true);
-}
-
-void MainWindow::openHelp()
-{
-    HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), this);
-}
-
-void MainWindow::openLicence()
-{
-    // The licence is shown in a window of the program, whatever the system opens text with.
-    const QString name = QStringLiteral("CZYTAJTO.txt");
-    if (!ProgramDir::exists(name) || !TextWindow::showFile(QStringLiteral("Licencja"), ProgramDir::file(name), this))
-        Msg::plain(QStringLiteral("Brak pliku Licencji na Twoim dysku"));
-}
-
-void MainWindow::visitWebPage()
-{
-    AddressLink::open(Author::WebPage.toString(), this);
-}
-
-void MainWindow::screenResolution()
-{
-    ScreenResolutionDialog dialog(this);
-    dialog.exec();
-}
-
-void MainWindow::restart()
-{
-    if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
-        return;
-    Shell::restartOrbivo();
-}
-
-void MainWindow::openSettings()
-{
-    if (m_windows.settings)
-        m_windows.settings->exec();
-}
-
-void MainWindow::clientServerSettings()
-{
-    if (m_windows.clientSettings)
-        m_windows.clientSettings->exec();
-}
-
-void MainWindow::checkTestFiles()
-{
-    TestFileChecker dialog(this);
-    connect(&dialog, &TestFileChecker::writeToAuthorRequested, this, &MainWindow::writeToAuthorAbout);
-    dialog.exec();
-}
-
-void MainWindow::fillOwnTestsMenu(QMenu *menu)
-{
-    menu->clear();
-    const QList<OwnTestLibrary::Entry> entries = OwnTestLibrary::list();
-    bool any = false;
-    for (const OwnTestLibrary::Entry &e : entries) {
-        if (!e.ok) {
-            // A damaged test is named, with what is wrong, and cannot be started.
-            QAction *a = menu->addAction(QStringLiteral("%1 (uszkodzony)").arg(QFileInfo(e.folder).fileName()));
-            a->setEnabled(false);
-            a->setToolTip(e.problem);
-            a->setStatusTip(e.problem);
-            continue;
-        }
-        any = true;
-        QAction *a = menu->addAction(e.title);
-        const QString folder = e.folder, title = e.title;
-        connect(a, &QAction::triggered, this, [this, folder, title] { m_launcher.launchOwn(folder, title); });
-    }
-    if (entries.isEmpty() || !any)
-        menu->addAction(QStringLiteral("(brak własnych testów)"))->setEnabled(false);
-    menu->setToolTipsVisible(true);
-    menu->addSeparator();
-    QAction *import = menu->addAction(QStringLiteral("Importuj test z pliku..."));
-    import->setObjectName(QStringLiteral("importuj_test"));
-    import->setEnabled(!m_session.isClient());
-    connect(import, &QAction::triggered, this, &MainWindow::importOwnTest);
-}
-
-void MainWindow::openOwnTestEditor()
-{
-    if (m_session.isClient())
-        return;
-    if (!m_ownTestEditor) {
-        auto *editor = new OwnTestEditor(m_settings, this);
-        m_ownTestEditor = editor;
-    }
-    m_ownTestEditor->show();
-    m_ownTestEditor->raise();
-    m_ownTestEditor->activateWindow();
-}
-
-void MainWindow::importOwnTest()
-{
-    if (m_session.isClient())
-        return;
-    const QString path = Dialogs::get().openFile(QStringLiteral("Importuj test"),
-                                                 QStringLiteral("Test Orbivo (*.orbivo-test)|*.orbivo-test"), QString());
-    if (path.isEmpty())
-        return;
-    OwnTestArchive::Imported imported;
-    QString error;
-    if (!OwnTestArchive::importFrom(path, OwnTestArchive::Existing::Refuse, &imported, &error)) {
-        Msg::warning(QStringLiteral("Orbivo: Własny test"), error);
-        return;
-    }
-    Msg::info(QStringLiteral("Orbivo: Własny test"),
-              imported.alreadyThere ? QStringLiteral("Test „%1” już jest wśród Twoich testów.").arg(imported.title)
-                                    : QStringLiteral("Zaimportowano test „%1”.").arg(imported.title));
-}
-
-void MainWindow::openUsers()
-{
-    UsersDialog users(m_settings, this);
-    users.exec();
-}
-
-void MainWindow::showLegend()
-{
-    LegendDialog legend(this);
-    legend.exec();
-}
-
-void MainWindow::writeToAuthor()
-{
-    if (m_windows.mail)
-        m_windows.mail->exec();
-}
-
-void MainWindow::writeToAuthorAbout(const QString &subject, const QString &body)
-{
-    // The write-to-author window, opened with this subject and the body as the start of its
-    // message.
-    if (!m_windows.mail)
-        return;
-    m_windows.mail->prefillProblemReport(body);
-    m_windows.mail->subjectEdit->setText(subject);
-    m_windows.mail->exec();
-}
-
-void MainWindow::about()
-{
-    if (!m_windows.about)
-        return;
-    GrowIn::run(m_windows.about, QSize(AboutWindow::DesignedWidth, AboutWindow::DesignedHeight), 30);
-    m_windows.about->raise();
-    m_windows.about->activateWindow();
 }
 
 void MainWindow::pollTick()
@@ -900,14 +383,16 @@ void MainWindow::openTestWindow(const TestFileSet &files)
         }
     });
     connect(w, &MapTestWindow::activated, this, [this] {
-        if (m_session.isClient())
-            command(QStringLiteral("Zamknij_MDI"))->setEnabled(false);
+        if (m_session.isClient()) {
+            m_commands.clientTestActive = true;
+            updateCommands();
+        }
     });
     connect(w, &MapTestWindow::closed, this, [this, w](bool clientFashion) { testWindowClosed(w, clientFashion); });
     connect(w, &MapTestWindow::helpRequested, this, &MainWindow::openHelp);
     connect(w, &MapTestWindow::legendRequested, this, &MainWindow::showLegend);
     connect(w, &MapTestWindow::filterRequested, this, &MainWindow::filterResults);
-    connect(w, &MapTestWindow::otherTestRequested, this, [this] { openWizard(false); });
+    connect(w, &MapTestWindow::otherTestRequested, this, [this] { openWizard(); });
     addChild(w);
 }
 
@@ -916,7 +401,7 @@ void MainWindow::testWindowClosed(MapTestWindow *window, bool clientFashion)
     if (!clientFashion) {
         setWindowTitle(Caption);
         if (m_settings.opensWizardAtStart())
-            openWizard(false);
+            openWizard();
         m_session.setLock(Session::Lock::Idle);
         return;
     }
@@ -935,8 +420,17 @@ void MainWindow::showOutcome(MapTestWindow *window, const Outcome &outcome)
     ResultDialog *dialog = m_windows.result;
     if (!dialog)
         return;
-    QPointer<MapTestWindow> test(window);
-    const ResultDialog::Ending ending = dialog->showOutcome(outcome);
+    m_resultTest = window;
+    dialog->showOutcome(outcome);
+}
+
+// The result window closed: the test window it was shown for closes or goes on as the pupil chose.
+void MainWindow::resultEnded(int endingValue)
+{
+    const auto ending = ResultDialog::Ending(endingValue);
+    ResultDialog *dialog = m_windows.result;
+    QPointer<MapTestWindow> test = m_resultTest;
+    m_resultTest = nullptr;
     if (!test || test->isClosed())
         return;
     if (ending == ResultDialog::Ending::SentToServer) {

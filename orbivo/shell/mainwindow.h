@@ -4,7 +4,8 @@
 // command states follow the session's lock. It launches tests (through the TestLauncher) and
 // opens the result window with the Outcome a test window finishes with.
 
-#include "testlauncher.h"
+#include "shell/commandstates.h"
+#include "shell/testlauncher.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -12,7 +13,7 @@
 class AboutWindow;
 class ClassroomClient;
 class ClientServerSettingsDialog;
-class LoadingWindow;
+class TestLoadingWindow;
 class LoginDialog;
 class MapTestWindow;
 class QAction;
@@ -41,7 +42,7 @@ public:
     // The other permanent windows the main window shows.
     struct Windows
     {
-        LoadingWindow *loading = nullptr;
+        TestLoadingWindow *loading = nullptr;
         TestWizard *wizard = nullptr;
         SettingsDialog *settings = nullptr;
         ResultDialog *result = nullptr;
@@ -56,7 +57,7 @@ public:
     // Reads konf.dat into the settings and classifies the system.
     MainWindow(Session &session, Settings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
-    void setWindows(const Windows &windows) { m_windows = windows; }
+    void setWindows(const Windows &windows);
 
     Session &session() const { return m_session; }
     Settings &settings() const { return m_settings; }
@@ -78,6 +79,8 @@ public:
     QAction *command(const QString &name) const;
     QMenu *menu(const QString &name) const;
     bool backgroundShown() const { return m_backgroundShown; }
+    // The results viewer opened or closed (the print command follows it).
+    void setViewerOpen(bool open);
     void showBackground(bool shown);
     bool toolbarTransparent() const { return m_toolbarTransparent; }
     // The child window that is current in the MDI area, if any.
@@ -101,7 +104,7 @@ public:
     void printResults();
     void deleteResults();
     // The wizard; only the pupil's own command says that it is not there yet.
-    void openWizard(bool asked = true);
+    void openWizard();
     void drawTest();
     void guessPlace();
     void toggleLiveScore();
@@ -142,21 +145,26 @@ private:
     void abandonLaunch(bool toIdle) override;
     void resumeServerPoll() override;
 
+    // The command table, the menus and the toolbar (maincommands.cpp).
     void buildCommands();
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
     void applyLock(int lock);
-    void setEnabled(const QStringList &names, bool enabled);
+    // The command states from the current state (maincommands.cpp).
+    void updateCommands();
     void openCompanion(const QString &file, const QString &missingText, bool program);
     void updateBackground();
     void testWindowClosed(MapTestWindow *window, bool clientFashion);
     void showOutcome(MapTestWindow *window, const Outcome &outcome);
+    void resultEnded(int ending);
 
     Session &m_session;
     Settings &m_settings;
     TestLauncher m_launcher;
     Windows m_windows;
+    CommandState m_commands;
+    QPointer<MapTestWindow> m_resultTest; // the test window whose result is shown
     QPointer<QWidget> m_ownTestEditor;
     void fillOwnTestsMenu(QMenu *menu);
     QToolBar *m_toolBar1 = nullptr;

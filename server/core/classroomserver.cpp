@@ -3,8 +3,8 @@
 #include "protocol/owntestlines.h"
 
 #include "platform/textfile.h"
-#include "replyaddress.h"
-#include "resultcheck.h"
+#include "core/replyaddress.h"
+#include "core/resultcheck.h"
 
 #include <QDir>
 #include <QFile>

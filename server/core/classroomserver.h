@@ -10,11 +10,11 @@
 // counted, reported once, and after a few the connection is closed.
 
 #include "protocol/protocol.h"
-#include "pupilsmodel.h"
-#include "replyaddress.h"
+#include "core/pupilsmodel.h"
+#include "core/replyaddress.h"
 #include "results/resultsfile.h"
-#include "resultsmodel.h"
-#include "serveroptions.h"
+#include "core/resultsmodel.h"
+#include "core/serveroptions.h"
 
 #include <QElapsedTimer>
 #include <QHash>

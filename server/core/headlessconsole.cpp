@@ -1,9 +1,9 @@
 #include "headlessconsole.h"
 
-#include "owntestorder.h"
+#include "core/owntestorder.h"
 
-#include "classroomserver.h"
-#include "pupilsmodel.h"
+#include "core/classroomserver.h"
+#include "core/pupilsmodel.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "owntestorder.h"
 
-#include "classroomserver.h"
+#include "core/classroomserver.h"
 #include "owntests/owntestarchive.h"
 #include "owntests/owntestlibrary.h"
 #include "protocol/owntestlines.h"

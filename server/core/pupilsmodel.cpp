@@ -1,6 +1,6 @@
 #include "pupilsmodel.h"
 
-#include "gradeicons.h"
+#include "core/gradeicons.h"
 
 #include <QBrush>
 #include <QColor>

@@ -4,9 +4,9 @@
 
 #include "core/classroomserver.h"
 #include "core/passwordstore.h"
-#include "passworddialog.h"
+#include "window/passworddialog.h"
 #include "platform/dialogs.h"
-#include "testorderdialog.h"
+#include "window/testorderdialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -129,7 +129,7 @@ void TestProgramStart::everyWindowIsAWindowNamedByItsTitle()
         QCOMPARE(iface->text(QAccessible::Name), w->windowTitle());
         checked << w->metaObject()->className();
     }
-    for (const char *expected : {"MainWindow", "TestWizard", "AboutWindow", "LoadingWindow", "ServerTestNotice",
+    for (const char *expected : {"MainWindow", "TestWizard", "AboutWindow", "TestLoadingWindow", "ServerTestNotice",
                                  "LoginDialog", "ResultDialog", "SplashScreen", "HelpWindow", "TextWindow",
                                  "LegendDialog", "RandomDrawWindow", "TestFileChecker", "QMessageBox"})
         QVERIFY2(checked.contains(expected), expected);

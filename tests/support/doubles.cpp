@@ -128,7 +128,7 @@ PermanentWindows::~PermanentWindows()
 MainWindow *mainWindow() { return app().mainWindow(); }
 ResultDialog *resultDialog() { return app().resultDialog(); }
 ResultsFilterDialog *resultsFilterDialog() { return app().resultsFilter(); }
-LoadingWindow *loadingWindow() { return app().loadingWindow(); }
+TestLoadingWindow *loadingWindow() { return app().loadingWindow(); }
 SettingsDialog *settingsDialog() { return app().settingsDialog(); }
 TestWizard *wizard() { return app().wizard(); }
 ClientServerSettingsDialog *clientServerSettings() { return app().clientServerSettings(); }

@@ -130,7 +130,7 @@ private:
 class Application;
 class ClassroomClient;
 class ClientServerSettingsDialog;
-class LoadingWindow;
+class TestLoadingWindow;
 class LoginDialog;
 class ServerTestNotice;
 class MainWindow;
@@ -158,7 +158,7 @@ private:
 MainWindow *mainWindow();
 ResultDialog *resultDialog();
 ResultsFilterDialog *resultsFilterDialog();
-LoadingWindow *loadingWindow();
+TestLoadingWindow *loadingWindow();
 SettingsDialog *settingsDialog();
 TestWizard *wizard();
 ClassroomClient *classroomClient();

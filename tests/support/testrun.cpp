@@ -32,8 +32,8 @@ public:
 private:
     void seen()
     {
-        // Wait until the modal loop runs.
-        if (QThread::currentThread()->loopLevel() <= m_level) {
+        // Wait until the window is up (opened without a loop of its own, or in a modal loop).
+        if (!resultDialog()->isVisible()) {
             QTimer::singleShot(0, this, [this] { seen(); });
             return;
         }
@@ -56,7 +56,6 @@ private:
 
     ShownResult *m_r;
     std::function<void()> m_whileShown;
-    int m_level = QThread::currentThread()->loopLevel();
     bool m_done = false;
 };
 

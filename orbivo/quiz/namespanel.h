@@ -1,0 +1,32 @@
+#pragma once
+// The names column of the test window (Panel2): the column picture, "Dostępne nazwy", the name
+// slots e1..e17 with the keyboard's mark, and the result button at the foot.
+
+#include "quiz/testfiles.h"
+
+#include <QWidget>
+#include <array>
+
+class NameSlot;
+class QLabel;
+class QToolButton;
+
+class NamesPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int Slots = TestData::Capacity;
+
+    explicit NamesPanel(QWidget *parent);
+
+    QLabel *columnImage = nullptr;   // Image2
+    QLabel *label = nullptr;         // Label1
+    std::array<NameSlot *, Slots + 1> nameSlots{}; // e1..e17 (index 0 unused)
+    QToolButton *resultButton = nullptr; // SpeedButton1
+
+    // The slot the keyboard is on is drawn yellow on blue, the others blue on yellow.
+    void setSlotFocused(int slot, bool focused);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};

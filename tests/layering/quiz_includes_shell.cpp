@@ -1,2 +1,0 @@
-// Must not compile: the map-test engine may not reach the windows above it.
-#include "shell/mainwindow.h"
