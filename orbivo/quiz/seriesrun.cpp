@@ -8,6 +8,11 @@ void SeriesRun::add(const Outcome &step)
         return;
     m_good += step.good;
     m_bad += step.bad;
+    ++m_steps;
+    for (Outcome::Answer answer : step.answers) {
+        answer.step = m_steps;
+        m_answers.append(answer);
+    }
 }
 
 Outcome SeriesRun::result(int seconds) const
@@ -19,6 +24,8 @@ Outcome SeriesRun::result(int seconds) const
         o.tasks = r->total;
         o.grade = Series::grade(m_number, m_good);
     }
+    o.series = m_number;
+    o.answers = m_answers;
     o.good = m_good;
     o.bad = m_bad;
     o.seconds = seconds;

@@ -33,4 +33,6 @@ private:
     int m_good = 0;
     int m_bad = 0;
     bool m_finished = false;
+    int m_steps = 0;                  // steps judged
+    QList<Outcome::Answer> m_answers; // every step's answers, for the results journal
 };

@@ -11,6 +11,7 @@
 #include "net/logindialog.h"
 #include "net/servertestnotice.h"
 #include "quiz/maptestwindow.h"
+#include "results/journalwriter.h"
 #include "results/resultdialog.h"
 #include "results/resultsfilterdialog.h"
 #include "selection/testwizard.h"
@@ -43,6 +44,8 @@ Application::Application()
     QObject::connect(m_settingsDialog.get(), &SettingsDialog::clientServerSettingsRequested, m_main.get(),
                      &MainWindow::clientServerSettings);
     connectWizard();
+    // Results that waited for the journal last time go into it now.
+    LocalJournal::flushQueue();
 }
 
 // The wizard starts its tests, series and the game through the main window.

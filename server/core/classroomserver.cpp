@@ -2,6 +2,7 @@
 
 #include "platform/textfile.h"
 #include "replyaddress.h"
+#include "serverjournal.h"
 
 #include <QDir>
 #include <QNetworkDatagram>
@@ -68,6 +69,18 @@ bool ClassroomServer::start(QString *error)
         return failed(QStringLiteral("TCP"), m_options.passwordPort, m_passwordServer->errorString());
     if (!m_main->listen(m_options.bind, m_options.serverPort))
         return failed(QStringLiteral("TCP"), m_options.serverPort, m_main->errorString());
+    if (!m_journal) {
+        m_journal = std::make_unique<ServerJournal>(m_options);
+        connect(m_journal.get(), &ServerJournal::logged, this, &ClassroomServer::logged);
+        connect(m_journal.get(), &ServerJournal::alert, this, &ClassroomServer::alert);
+        QString journalError;
+        if (!m_journal->start(&journalError)) {
+            m_journal.reset();
+            *error = journalError;
+            stop();
+            return false;
+        }
+    }
     if (m_options.statusIntervalMs > 0)
         m_statusTimer->start();
     emit logged(QStringLiteral("serwer uruchomiony na %1: szukanie serwera UDP %2, hasło TCP %3, połączenia TCP %4; wyniki: %5")
@@ -298,6 +311,8 @@ bool ClassroomServer::flushPending()
             return false;
         }
         m_results.markStored(p.row);
+        if (m_journal)
+            m_journal->record(p.record);
         m_pending.removeFirst();
     }
     m_retryTimer->stop();

@@ -12,6 +12,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <memory>
+
+class ServerJournal;
 
 class QTcpServer;
 class QTcpSocket;
@@ -44,6 +47,7 @@ public:
     ResultsModel &results() { return m_results; }
     // Results that could not be written yet and wait for another try.
     int pendingResults() const { return int(m_pending.size()); }
+    ServerJournal *journal() const { return m_journal.get(); }
     // Connections open now (logged in or not).
     int connectionCount() const { return int(m_clients.size()); }
     // The names logged in now, in login order.
@@ -106,4 +110,5 @@ private:
         int row; // in m_results
     };
     QList<Pending> m_pending;
+    std::unique_ptr<ServerJournal> m_journal; // every stored result also goes into the journal
 };
