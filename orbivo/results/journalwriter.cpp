@@ -150,11 +150,14 @@ QString queuePath()
 
 JournalWriter &writer()
 {
-    static std::unique_ptr<JournalWriter> writer;
+    // Kept to the end of the program and never destroyed after it: Qt's database registry goes
+    // before the static objects do.
+    static JournalWriter *writer = nullptr;
     if (!writer || writer->target().path != path()) {
         JournalTarget target;
         target.path = path();
-        writer = std::make_unique<JournalWriter>(target, queuePath());
+        delete writer;
+        writer = new JournalWriter(target, queuePath());
         // The local file is quick to try again: no wait between tries.
         writer->setRetryDelay(0);
     }
