@@ -77,6 +77,11 @@ public:
                                             toQtFilter(filter));
     }
 
+    QString saveFile(const QString &caption, const QString &filter, const QString &folder) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, toQtFilter(filter));
+    }
+
     bool print(QTextDocument *document, const QString &caption) override
     {
         QPrinter printer(QPrinter::HighResolution);

@@ -22,6 +22,12 @@ public:
     // File-open dialog; empty when cancelled. The filter is in the "Description|pattern" form.
     virtual QString openFile(const QString &caption, const QString &filter,
                              const QString &folder) = 0;
+    // File-save dialog; empty when cancelled. The filter is in the "Description|pattern" form.
+    virtual QString saveFile(const QString &caption, const QString &filter, const QString &folder)
+    {
+        (void)caption, (void)filter, (void)folder;
+        return QString();
+    }
     // Print dialog, then the document printed page by page; false when cancelled or failed.
     virtual bool print(QTextDocument *document, const QString &caption) = 0;
 

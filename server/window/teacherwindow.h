@@ -42,6 +42,8 @@ public:
     void removeConfiguration();
     bool changePassword();
     void openResults();
+    // "Postępy": the charts of the server's results journal; null (and an alert) when it is not open.
+    class ProgressWindow *openProgress();
 
     QTableView *pupilsView;
     QTableView *resultsView;
@@ -57,6 +59,7 @@ public:
     QPushButton *purgeButton;
     QPushButton *passwordButton;
     QPushButton *openResultsButton;
+    QPushButton *progressButton;
     QLabel *summaryLabel;
 
 private:
