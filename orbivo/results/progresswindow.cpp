@@ -135,6 +135,7 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     missesSplit->addWidget(missesView);
     missesSplit->addWidget(mapScroll);
     missesSplit->setStretchFactor(1, 3);
+    missesSplit->setSizes({360, 740});
     tabs->addTab(historyView, QStringLiteral("Oceny ucznia"));
     tabs->addTab(distributionView, QStringLiteral("Rozkład ocen"));
     tabs->addTab(missesSplit, QStringLiteral("Najczęstsze błędy"));
@@ -289,7 +290,9 @@ void ProgressWindow::drawHistory()
 void ProgressWindow::drawDistribution()
 {
     auto *chart = new QChart;
-    const JournalFilter f = filter();
+    // The class's distribution: every pupil of the chosen class, test and dates.
+    JournalFilter f = filter();
+    f.pupil.clear();
     const QList<Journal::GradeCount> counts = m_journal.gradeDistribution(f);
     auto *set = new QBarSet(QStringLiteral("Liczba wyników"));
     QStringList categories;
@@ -308,6 +311,10 @@ void ProgressWindow::drawDistribution()
     auto *y = new QValueAxis;
     y->setRange(0, qMax(1, most));
     y->setLabelFormat(QStringLiteral("%.0f"));
+    if (most <= 10)
+        y->setTickCount(qMax(1, most) + 1); // whole numbers only
+    else
+        y->applyNiceNumbers();
     y->setTitleText(QStringLiteral("Wyników"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
