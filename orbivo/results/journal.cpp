@@ -46,7 +46,9 @@ const QList<MigrationStep> &migrationSteps()
          {QStringLiteral("CREATE INDEX results_pupil_at ON results (pupil, taken_at)"),
           QStringLiteral("CREATE INDEX results_test_at ON results (test_key, taken_at)"),
           QStringLiteral("CREATE INDEX results_server_at ON results (server, taken_at)"),
-          QStringLiteral("CREATE INDEX answers_test_marker ON answers (test_key, marker, correct)"),
+          // Covers the misses of a map: read from the index alone.
+          QStringLiteral("CREATE INDEX answers_test_marker ON answers (test_key, marker, asked, correct)"),
+          QStringLiteral("CREATE INDEX results_test_server_at ON results (test_key, server, taken_at)"),
           QStringLiteral("CREATE TABLE imports (source TEXT PRIMARY KEY, imported_at TEXT NOT NULL, "
                          "records INTEGER NOT NULL)")}},
     };
@@ -255,7 +257,9 @@ bool Journal::open(const JournalTarget &target, bool readOnly, QString *error)
             return fail(q, error, QStringLiteral("Dziennik wyników %1 jest uszkodzony").arg(target.path));
         if (!readOnly) {
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
-                || !q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+                || !q.exec(QStringLiteral("PRAGMA foreign_keys=ON"))
+                // Room for the indexes of a large journal while results go in.
+                || !q.exec(QStringLiteral("PRAGMA cache_size=-32768")))
                 return fail(q, error, QStringLiteral("Nie można przygotować dziennika %1").arg(target.path));
         }
     } else {
@@ -590,13 +594,18 @@ QList<Journal::Miss> Journal::misses(const JournalFilter &filter) const
     JournalFilter rest = filter;
     rest.testKey.clear();
     values << filter.testKey;
-    QString sql = QStringLiteral("SELECT a.marker, a.asked, sum(1 - a.correct), count(*) FROM answers a");
+    QString sql;
     const QString w = where(rest, &values, QStringLiteral("r."));
-    if (!w.isEmpty())
-        sql += QStringLiteral(" JOIN results r ON r.id = a.result_id");
-    sql += QStringLiteral(" WHERE a.test_key = ?");
-    if (!w.isEmpty())
-        sql += QStringLiteral(" AND ") + w.mid(QStringLiteral(" WHERE ").size());
+    if (w.isEmpty()) {
+        sql = QStringLiteral("SELECT a.marker, a.asked, sum(1 - a.correct), count(*) FROM answers a WHERE a.test_key = ?");
+    } else {
+        // The results narrowed first, by their indexes, then their answers by the result
+        // (SQLite keeps the tables of a CROSS JOIN in the order written).
+        values.move(0, values.size() - 1);
+        sql = QStringLiteral("SELECT a.marker, a.asked, sum(1 - a.correct), count(*) FROM results r ")
+              + (m_target.kind == JournalTarget::Kind::SQLite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"))
+              + QStringLiteral(" answers a ON a.result_id = r.id") + w + QStringLiteral(" AND a.test_key = ?");
+    }
     sql += QStringLiteral(" GROUP BY a.marker, a.asked ORDER BY 3 DESC, a.marker");
     QSqlQuery q(db());
     if (run(q, sql, values)) {
