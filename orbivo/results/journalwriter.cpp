@@ -88,6 +88,7 @@ JournalWriter::Report JournalWriter::write(const QList<JournalEntry> &entries, b
         return r;
     }
     if (fromQueue) {
+        r.fromQueue = true;
         r.status = Status::Queued;
         return r;
     }
@@ -123,7 +124,11 @@ QString JournalWriter::notice(const Report &report)
         m_told = false; // a later failure is news again
     } else if (!m_told) {
         m_told = true;
-        if (report.status == Status::Queued)
+        if (report.fromQueue)
+            parts << QStringLiteral("Wyniki czekające w kolejce dziennika wyników nadal nie mogą zostać dopisane (%1). "
+                                    "Pozostają w kolejce; plik wyników zawiera je wszystkie.")
+                         .arg(report.problem);
+        else if (report.status == Status::Queued)
             parts << QStringLiteral("Wynik zapisano w pliku wyników, ale nie w dzienniku wyników (%1). "
                                     "Czeka w kolejce i zostanie dopisany do dziennika przy następnej okazji.")
                          .arg(report.problem);

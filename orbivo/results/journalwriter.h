@@ -26,6 +26,7 @@ public:
         QString problem;    // why the journal or the queue was not written
         QString movedAside; // a damaged journal moved to this file, a new one started
         int flushed = 0;    // queued entries that went into the journal with this one
+        bool fromQueue = false; // the report of taking the queue in at start
     };
 
     Report record(const JournalEntry &entry);
