@@ -108,6 +108,16 @@ JournalWriter::Report JournalWriter::record(const JournalEntry &entry)
     return write({entry}, false);
 }
 
+bool JournalWriter::connectNow(QString *problem)
+{
+    Report r;
+    if (ensureOpen(&r))
+        return true;
+    *problem = r.problem;
+    m_told = true;
+    return false;
+}
+
 JournalWriter::Report JournalWriter::flush()
 {
     return write({}, true);

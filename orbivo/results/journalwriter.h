@@ -30,6 +30,9 @@ public:
     };
 
     Report record(const JournalEntry &entry);
+    // Opens the journal now (at start, so that a wrong address or password shows at once); false
+    // with the reason. A failure counts as told: the next queued result says nothing more.
+    bool connectNow(QString *problem);
     // Takes the queued entries into the journal (at start).
     Report flush();
 

@@ -42,6 +42,14 @@ bool ServerJournal::start(QString *error)
     // Without a password file libpq takes PGPASSWORD (or ~/.pgpass) itself.
     m_writer = std::make_unique<JournalWriter>(target, queuePathFor(m_resultsPath));
     emit logged(QStringLiteral("dziennik wyników: %1").arg(target.display()));
+    QString problem;
+    if (!m_writer->connectNow(&problem)) {
+        emit logged(QStringLiteral("dziennik niedostępny: %1").arg(problem));
+        emit alert(QStringLiteral("Dziennik wyników %1 jest niedostępny (%2). Wyniki trafiają do pliku wyników jak zawsze, "
+                                  "a do dziennika zostaną dopisane, gdy będzie znów dostępny.")
+                       .arg(target.display(), problem));
+        return true;
+    }
     report(m_writer->flush());
     return true;
 }

@@ -4,7 +4,10 @@
 
 #include "testpostgres.h"
 
+#include "core/classroomserver.h"
+#include "core/serverjournal.h"
 #include "protocol/protocol.h"
+#include "results/journalqueue.h"
 #include "results/journal.h"
 #include "results/resultsfile.h"
 
@@ -55,6 +58,7 @@ private slots:
     void initTestCase();
     void lessonReachesPostgres_data();
     void lessonReachesPostgres();
+    void journalAwayLosesNothing();
 
 private:
     TestPostgres m_pg;
@@ -63,10 +67,9 @@ private:
 
 void TestLessonJournal::initTestCase()
 {
-    if (TestPostgres::binDir().isEmpty())
-        QSKIP(qPrintable(TestPostgres::skipReason()));
     QString error;
-    QVERIFY2(m_pg.start(&error), qPrintable(error));
+    if (!TestPostgres::binDir().isEmpty())
+        QVERIFY2(m_pg.start(&error), qPrintable(error));
 }
 
 void TestLessonJournal::lessonReachesPostgres_data()
@@ -78,6 +81,8 @@ void TestLessonJournal::lessonReachesPostgres_data()
 
 void TestLessonJournal::lessonReachesPostgres()
 {
+    if (!m_pg.running())
+        QSKIP(qPrintable(TestPostgres::skipReason()));
     QFETCH(bool, passwordFile);
     const QString database = QStringLiteral("lekcja%1").arg(++m_databases);
     QString error;
@@ -170,6 +175,43 @@ void TestLessonJournal::lessonReachesPostgres()
     // The password is in no log line.
     QVERIFY(!output.contains(m_pg.password().toUtf8()));
     QVERIFY(!errors.contains(m_pg.password().toUtf8()));
+}
+
+// The school's database is away during the lesson: every result is in the results file, waits in
+// the queue beside it, and the teacher is told once.
+void TestLessonJournal::journalAwayLosesNothing()
+{
+    QTemporaryDir dir;
+    ServerOptions o;
+    o.bind = QHostAddress(QHostAddress::LocalHost);
+    o.discoveryPort = o.passwordPort = o.serverPort = 0;
+    o.resultsPath = dir.filePath(QStringLiteral("Wyniki.ovw"));
+    o.passwordFile = dir.filePath(QStringLiteral("haslo.dat"));
+    o.statusIntervalMs = 0;
+    o.journal = QStringLiteral("postgresql://orbivo@127.0.0.1:1/szkola"); // nothing listens there
+    ClassroomServer server(o);
+    QStringList alerts;
+    connect(&server, &ClassroomServer::alert, this, [&](const QString &a) { alerts << a; });
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    std::vector<std::unique_ptr<QTcpSocket>> pupils;
+    for (int i = 0; i < 3; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(Loopback, server.serverPort());
+        s->write(Protocol::encodeLine(Protocol::loginLine(QStringLiteral("Uczeń %1").arg(i))));
+        s->write(Protocol::encodeLine(Protocol::resultLine(QStringLiteral("Uczeń %1").arg(i), Title,
+                                                           QStringLiteral("1 min 0 sek"), 9, 9, 0,
+                                                           QStringLiteral("Celujący (6)"))));
+        pupils.push_back(std::move(s));
+    }
+    QTRY_COMPARE(server.results().rowCount(), 3);
+    QList<ResultRecord> records;
+    QTRY_VERIFY(ResultsFile::read(o.resultsPath, &records) && records.size() == 3);
+    JournalQueue queue(ServerJournal::queuePathFor(o.resultsPath));
+    QTRY_COMPARE(queue.read().size(), 3);
+    const QStringList journalAlerts = alerts.filter(QStringLiteral("dziennik"), Qt::CaseInsensitive);
+    QCOMPARE(journalAlerts.size(), 1);
+    QVERIFY(journalAlerts.first().contains(QStringLiteral("niedostępny"))); // at start, before any result
 }
 
 QTEST_MAIN(TestLessonJournal)
