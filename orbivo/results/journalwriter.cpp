@@ -39,8 +39,6 @@ bool JournalWriter::ensureOpen(Report *report)
         return false;
     }
     QString error;
-    if (m_target.kind == JournalTarget::Kind::SQLite)
-        QDir().mkpath(QFileInfo(m_target.path).absolutePath());
     bool opened = m_journal.open(m_target, false, &error);
     if (!opened && m_journal.failure() == Journal::Failure::Damaged && m_target.kind == JournalTarget::Kind::SQLite
         && moveAside(report))
