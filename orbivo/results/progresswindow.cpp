@@ -28,6 +28,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -75,10 +76,10 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     pupilCombo = new QComboBox(this);
     pupilCombo->setObjectName(QStringLiteral("Uczen"));
-    pupilCombo->setMinimumContentsLength(18);
+    pupilCombo->setMinimumContentsLength(16);
     testCombo = new QComboBox(this);
     testCombo->setObjectName(QStringLiteral("Test"));
-    testCombo->setMinimumContentsLength(24);
+    testCombo->setMinimumContentsLength(20);
     classCombo = new QComboBox(this);
     classCombo->setObjectName(QStringLiteral("Klasa"));
     classCombo->setMinimumContentsLength(10);
@@ -94,6 +95,9 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         e->setEnabled(false);
     }
 
+    sourceLabel = new QLabel(this);
+    sourceLabel->setObjectName(QStringLiteral("Zrodlo"));
+    sourceLabel->setTextFormat(Qt::PlainText);
     auto *filters = new QHBoxLayout;
     const auto labelled = [&](const QString &text, QWidget *w) {
         auto *l = new QLabel(text, this);
@@ -104,12 +108,15 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     labelled(QStringLiteral("&Uczeń:"), pupilCombo);
     labelled(QStringLiteral("&Test:"), testCombo);
     labelled(QStringLiteral("&Klasa (serwer):"), classCombo);
-    filters->addSpacing(12);
-    filters->addWidget(datesCheck);
-    filters->addWidget(fromEdit);
-    filters->addWidget(new QLabel(QStringLiteral("do"), this));
-    filters->addWidget(toEdit);
     filters->addStretch();
+    // The dates on a line of their own: the window fits a small screen at a large scale.
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(datesCheck);
+    dates->addWidget(fromEdit);
+    dates->addWidget(new QLabel(QStringLiteral("do"), this));
+    dates->addWidget(toEdit);
+    dates->addStretch();
+    dates->addWidget(sourceLabel);
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("Wykresy"));
@@ -140,9 +147,6 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     tabs->addTab(distributionView, QStringLiteral("Rozkład ocen"));
     tabs->addTab(missesSplit, QStringLiteral("Najczęstsze błędy"));
 
-    sourceLabel = new QLabel(this);
-    sourceLabel->setObjectName(QStringLiteral("Zrodlo"));
-    sourceLabel->setTextFormat(Qt::PlainText);
     printButton = button("Drukuj", QStringLiteral("&Drukuj wykres..."), this);
     saveButton = button("Zapisz", QStringLiteral("&Zapisz wykres..."), this);
     exportButton = button("Eksportuj", QStringLiteral("&Eksport CSV..."), this);
@@ -150,15 +154,16 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     openButton = button("OtworzDziennik", QStringLiteral("Dziennik &szkoły..."), this);
     closeButton = button("Zamknij", QStringLiteral("Za&mknij"), this);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(sourceLabel, 1);
+    buttons->addStretch();
     for (QPushButton *b : {openButton, importButton, exportButton, saveButton, printButton, closeButton})
         buttons->addWidget(b);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
+    layout->addLayout(dates);
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
-    resize(1100, 640);
+    resize(QSize(1100, 660).boundedTo(screen()->availableSize() * 0.95));
 
     for (QComboBox *c : {pupilCombo, testCombo, classCombo})
         connect(c, &QComboBox::currentIndexChanged, this, [this] {
