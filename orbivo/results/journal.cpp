@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include "quiz/series.h"
 #include "resultsfile.h"
 
 #include <QAtomicInt>
@@ -601,10 +602,28 @@ QList<Journal::Miss> Journal::misses(const JournalFilter &filter) const
     } else {
         // The results narrowed first, by their indexes, then their answers by the result
         // (SQLite keeps the tables of a CROSS JOIN in the order written).
-        values.move(0, values.size() - 1);
+        // A test's answers belong to results of that test or of a series it is a step of: those
+        // keys narrow the results by their test index.
+        QStringList keys{filter.testKey};
+        for (const Series::Row &row : Series::rows()) {
+            for (const Series::Step *step : Series::steps(row.number)) {
+                if (QString::fromUtf8(step->key) == filter.testKey && !keys.contains(QString::fromUtf8(row.key)))
+                    keys << QString::fromUtf8(row.key);
+            }
+        }
+        values.removeFirst();
+        QList<QVariant> bound;
+        for (const QString &k : keys)
+            bound << k;
+        values = bound + values;
+        values << filter.testKey;
+        QStringList marks;
+        for (int i = 0; i < keys.size(); ++i)
+            marks << QStringLiteral("?");
         sql = QStringLiteral("SELECT a.marker, a.asked, sum(1 - a.correct), count(*) FROM results r ")
               + (m_target.kind == JournalTarget::Kind::SQLite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN"))
-              + QStringLiteral(" answers a ON a.result_id = r.id") + w + QStringLiteral(" AND a.test_key = ?");
+              + QStringLiteral(" answers a ON a.result_id = r.id WHERE r.test_key IN (") + marks.join(QStringLiteral(", "))
+              + QStringLiteral(") AND ") + w.mid(QStringLiteral(" WHERE ").size()) + QStringLiteral(" AND a.test_key = ?");
     }
     sql += QStringLiteral(" GROUP BY a.marker, a.asked ORDER BY 3 DESC, a.marker");
     QSqlQuery q(db());

@@ -211,6 +211,18 @@ void TestJournal::progressQueries()
     QCOMPARE(misses.last().misses, 0);
     test.server = QStringLiteral("Sala 9");
     QCOMPARE(j.misses(test).at(0).misses, 0);
+    // A series' answers count for the tests of its steps, with or without other filters.
+    JournalEntry series = entry(ola, QStringLiteral("Dobry (4)"), day(21), QStringLiteral("Sala 9"));
+    series.title = QStringLiteral("Test: Wszystko o Polsce");
+    series.testKey = QStringLiteral("O_Polsce");
+    series.series = 1;
+    series.seriesStep = 8;
+    for (JournalAnswer &a : series.answers)
+        a.step = 1;
+    QVERIFY2(j.insert({series}, &error), qPrintable(error));
+    QCOMPARE(j.misses(test).at(0).answers, 2);
+    test.server.clear();
+    QCOMPARE(j.misses(test).at(0).answers, 6);
     QCOMPARE(j.servers(), QStringList({QStringLiteral("Sala 7"), QStringLiteral("Sala 9")}));
 }
 
