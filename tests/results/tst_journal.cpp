@@ -6,6 +6,8 @@
 #include "testpostgres.h"
 
 #include "quiz/outcome.h"
+#include "quiz/series.h"
+#include "quiz/seriesrun.h"
 #include "results/journal.h"
 #include "results/journalwriter.h"
 #include "results/resultdialog.h"
@@ -66,6 +68,7 @@ private slots:
     void addressesAndPasswords_data();
     void addressesAndPasswords();
     void savedTestWithLockedJournalLosesNothing();
+    void seriesEntryKeepsEveryStepsAnswers();
 
 private:
     void backends();
@@ -477,6 +480,28 @@ void TestJournal::savedTestWithLockedJournalLosesNothing()
     QVERIFY(stored.at(1).answers.at(1).given.isEmpty());
     QVERIFY(!stored.at(1).answers.at(0).testKey.isEmpty());
     QCOMPARE(env.dialogs.calls.size(), 1);
+}
+
+void TestJournal::seriesEntryKeepsEveryStepsAnswers()
+{
+    SeriesRun run(1);
+    for (int step = 1; step <= 2; ++step) {
+        Outcome o;
+        o.good = 1;
+        o.bad = 1;
+        o.answers = {{0, 1, QStringLiteral("A%1").arg(step), QStringLiteral("A%1").arg(step), true},
+                     {0, 2, QStringLiteral("B%1").arg(step), QString(), false}};
+        run.add(o);
+    }
+    const JournalEntry e = JournalEntry::fromOutcome(QStringLiteral("Ala"), run.result(300));
+    QCOMPARE(e.testKey, QStringLiteral("O_Polsce"));
+    QCOMPARE(e.series, 1);
+    QCOMPARE(e.seriesStep, 2);
+    QCOMPARE(e.answers.size(), 4);
+    QCOMPARE(e.answers.at(2).step, 2);
+    QCOMPARE(e.answers.at(0).testKey, QString::fromUtf8(Series::step(1, 1)->key));
+    QCOMPARE(e.answers.at(3).testKey, QString::fromUtf8(Series::step(1, 2)->key));
+    QCOMPARE(e.answers.at(3).asked, QStringLiteral("B2"));
 }
 
 QTEST_MAIN(TestJournal)
