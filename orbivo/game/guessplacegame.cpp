@@ -1,6 +1,7 @@
 #include "guessplacegame.h"
 
 #include "game/landmarks.h"
+#include "results/journalwriter.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "results/resultdialog.h"
@@ -424,8 +425,10 @@ void GuessPlaceGame::saveResult()
     const ResultRecord record = m_round.record(name);
     // A result that cannot be written is offered again rather than lost without a word.
     for (;;) {
-        if (ResultDialog::storeRecord(record)) // the one append path, which also reports a repaired file
+        if (ResultDialog::storeRecord(record)) { // the one append path, which also reports a repaired file
+            LocalJournal::record(JournalEntry::fromRecord(record));
             return;
+        }
         const bool again = Msg::yesNo(
             QStringLiteral("Orbivo: Zapis..."),
             QStringLiteral("Nie udało się zapisać wyniku testu w pliku %1.\r\n"

@@ -131,4 +131,13 @@ const SeriesMenuEntry *seriesByCode(int code)
     return nullptr;
 }
 
+const SeriesMenuEntry *seriesByKey(const QString &key)
+{
+    for (const SeriesMenuEntry &s : series()) {
+        if (key == QLatin1String(s.key))
+            return &s;
+    }
+    return nullptr;
+}
+
 } // namespace Catalogue

@@ -55,5 +55,6 @@ const TestEntry *byKey(const QString &key);
 const TestEntry *byCode(int code);
 const TestEntry *byTitle(const QString &title);
 const SeriesMenuEntry *seriesByCode(int code);
+const SeriesMenuEntry *seriesByKey(const QString &key); // nullptr when no series has that key
 
 } // namespace Catalogue

@@ -16,5 +16,18 @@ struct Outcome
     QString gradeIcon; // icon file of the grade in the program folder; empty: none
     QList<bool> verdicts; // per marker, 1..N in order: true when the right name stands on it
 
+    // What stood on each marker, for the results journal: per marker 1..N in order (of every
+    // step, in step order, for a series).
+    struct Answer
+    {
+        int step = 0;   // the series step (1-based) the marker belongs to; 0 outside a series
+        int marker = 0; // 1..N
+        QString asked;  // the marker's right name
+        QString given;  // the name the pupil put there; empty when none
+        bool right = false;
+    };
+    QList<Answer> answers;
+    int series = 0; // the all-about series (1..7) of a series result; 0 for a single test
+
     bool topGrade() const { return grade == QStringLiteral("Celujący (6)"); }
 };

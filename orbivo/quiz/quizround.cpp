@@ -128,6 +128,7 @@ Outcome QuizRound::judge(const QString &title, int seconds) const
     for (int k = 1; k <= o.tasks; ++k) {
         const bool right = TestFiles::codeOfName(m_data, m_markers[k]) == TestFiles::markerCode(k);
         o.verdicts.append(right);
+        o.answers.append({0, k, rightName(k), m_markers[k], right});
         ++(right ? o.good : o.bad);
     }
     const Grades::Grade grade = Grades::forTest(o.tasks, o.good);

@@ -33,6 +33,10 @@ void SeriesRun::add(const Outcome &step)
     if (!active() || finished())
         return;
     Session::SeriesProgress p = m_session->series();
+    for (Outcome::Answer answer : step.answers) {
+        answer.step = p.step; // the step judged now
+        m_answers.append(answer);
+    }
     p.good += step.good;
     p.bad += step.bad;
     p.step += 1;
@@ -62,6 +66,8 @@ Outcome SeriesRun::result(int seconds) const
         o.tasks = r->total;
         o.grade = Series::grade(m_number, good());
     }
+    o.series = m_number;
+    o.answers = m_answers;
     o.good = good();
     o.bad = bad();
     o.seconds = seconds;

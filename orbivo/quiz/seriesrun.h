@@ -40,4 +40,5 @@ public:
 private:
     Session *m_session = nullptr;
     int m_number = 0;
+    QList<Outcome::Answer> m_answers; // every step's answers, for the results journal
 };

@@ -1,5 +1,7 @@
 #include "resultdialog.h"
 
+#include "results/journalwriter.h"
+
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/sound.h"
@@ -258,8 +260,12 @@ void ResultDialog::cancel()
 
 bool ResultDialog::appendRecord()
 {
-    if (storeRecord(record()))
+    const ResultRecord stored = record();
+    if (storeRecord(stored)) {
+        // The results file holds the result; the journal adds its date and answers.
+        LocalJournal::record(JournalEntry::fromOutcome(stored.user, m_outcome));
         return true;
+    }
     Msg::error(QStringLiteral("Orbivo: Zapis..."),
                QStringLiteral("Nie udało się zapisać wyniku testu w pliku %1.\r\n"
                               "Sprawdź, czy folder programu nie jest tylko do odczytu i czy na dysku jest "

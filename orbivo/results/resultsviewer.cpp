@@ -1,5 +1,7 @@
 #include "resultsviewer.h"
 
+#include "results/journalwriter.h"
+#include "results/progresswindow.h"
 #include "results/resultsfile.h"
 #include "results/resultsfilter.h"
 
@@ -80,6 +82,11 @@ ResultsViewer::ResultsViewer(QWidget *parent) : QWidget(parent)
     popup->addSeparator();
     deleteOneAction = item("usun_zaznaczony", QStringLiteral("Usuń zaznaczony wynik"), &ResultsViewer::deleteSelected);
     deleteAllAction = item("Szczegly1", QStringLiteral("Usuń wyniki  [Ctrl + U]"), &ResultsViewer::deleteAll);
+    popup->addSeparator();
+    // The results journal's charts (this computer's Wyniki.db, read-only).
+    progressAction = popup->addAction(QStringLiteral("Postępy..."));
+    progressAction->setObjectName(QStringLiteral("postepy"));
+    connect(progressAction, &QAction::triggered, this, [this] { openProgress(); });
     popup->addSeparator();
     closeAction = item("Zamknijokno1", QStringLiteral("Zamknij okno [Esc]"), &ResultsViewer::closeViewer);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -313,4 +320,21 @@ void ResultsViewer::finishClosing()
     m_closed = true;
     QFile::remove(ResultsFilter::tmpPath());
     emit closed();
+}
+
+ProgressWindow *ResultsViewer::openProgress()
+{
+    JournalTarget target;
+    target.path = LocalJournal::path();
+    auto *progress = new ProgressWindow(window());
+    QString error;
+    if (!progress->openJournal(target, &error)) {
+        delete progress;
+        Msg::info(QStringLiteral("Orbivo: Postępy"),
+                  QStringLiteral("Dziennik wyników jeszcze nie istnieje: powstaje przy zapisie pierwszego wyniku "
+                                 "(albo przy imporcie pliku wyników).\r\n\r\n%1").arg(error));
+        return nullptr;
+    }
+    progress->show();
+    return progress;
 }

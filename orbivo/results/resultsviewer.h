@@ -27,6 +27,7 @@ public:
     QAction *deleteOneAction = nullptr;  // usun_zaznaczony
     QAction *deleteAllAction = nullptr;  // Szczegly1
     QAction *closeAction = nullptr;      // Zamknijokno1
+    QAction *progressAction = nullptr;   // postepy
 
     ResultsTableModel &model() { return m_model; }
     // True while the filtered copy is shown.
@@ -52,6 +53,8 @@ public:
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     // Closes the viewer (and the child window it lives in).
     void closeViewer();
+    // "Postępy...": the progress window on this computer's results journal; null when it cannot open.
+    class ProgressWindow *openProgress();
 
 signals:
     // The viewer asked for the results filter; it has closed already.

@@ -13,6 +13,7 @@
 #include "net/logindialog.h"
 #include "net/servertestnotice.h"
 #include "quiz/maptestwindow.h"
+#include "results/journalwriter.h"
 #include "results/resultdialog.h"
 #include "results/resultsfilterdialog.h"
 #include "selection/testwizard.h"
@@ -49,6 +50,8 @@ Application::Application()
         HelpFile::open(QStringLiteral("BŁĄD: Nie mogę odszukać programu Pomocy na Twoim dysku"), login);
     });
     connectWizard();
+    // Results that waited for the journal last time go into it now.
+    LocalJournal::flushQueue();
 }
 
 // The wizard starts its tests, series and the game through the main window.

@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 #include "core/replyaddress.h"
 #include "core/resultcheck.h"
+#include "core/serverjournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,18 @@ bool ClassroomServer::start(QString *error)
         return failed(QStringLiteral("TCP"), m_options.passwordPort, m_passwordServer->errorString());
     if (!m_main->listen(m_options.bind, m_options.serverPort))
         return failed(QStringLiteral("TCP"), m_options.serverPort, m_main->errorString());
+    if (!m_journal) {
+        m_journal = std::make_unique<ServerJournal>(m_options);
+        connect(m_journal.get(), &ServerJournal::logged, this, &ClassroomServer::logged);
+        connect(m_journal.get(), &ServerJournal::alert, this, &ClassroomServer::alert);
+        QString journalError;
+        if (!m_journal->start(&journalError)) {
+            m_journal.reset();
+            *error = journalError;
+            stop();
+            return false;
+        }
+    }
     if (m_options.statusIntervalMs > 0)
         m_statusTimer->start();
     emit logged(QStringLiteral("serwer uruchomiony na %1: szukanie serwera UDP %2, hasło TCP %3, połączenia TCP %4; wyniki: %5")
@@ -546,8 +559,11 @@ bool ClassroomServer::flushPending()
                        .arg(file, QString::number(report.movedLines), file + QStringLiteral(".uszkodzone")));
     }
     if (written) {
-        for (const Pending &p : std::as_const(m_pending))
+        for (const Pending &p : std::as_const(m_pending)) {
             m_results.markStored(p.row);
+            if (m_journal)
+                m_journal->record(p.record);
+        }
         stored = int(m_pending.size());
         m_pending.clear();
         m_queueSaved = false;

@@ -21,6 +21,9 @@
 #include <QObject>
 #include <deque>
 #include <map>
+#include <memory>
+
+class ServerJournal;
 
 class QTcpServer;
 class QTcpSocket;
@@ -57,6 +60,7 @@ public:
     bool pendingQueued() const { return m_queueSaved; }
     // The queue file beside the results file: results waiting for another try, taken up at start.
     QString queuePath() const;
+    ServerJournal *journal() const { return m_journal.get(); }
     // Connections open now (logged in or not).
     int connectionCount() const { return int(m_clients.size()); }
     // The names logged in now, in login order.
@@ -164,4 +168,5 @@ private:
         QByteArray archive;
     };
     QHash<QByteArray, OwnTestOffer> m_ownTests; // by fingerprint
+    std::unique_ptr<ServerJournal> m_journal; // every stored result also goes into the journal
 };

@@ -1,6 +1,7 @@
 #include "serveroptions.h"
 
 #include "platform/system.h"
+#include "results/journal.h"
 #include "results/resultsfile.h"
 
 #include <QCommandLineParser>
@@ -45,7 +46,14 @@ bool ServerOptions::parse(const QStringList &arguments, ServerOptions *options, 
     const QCommandLineOption passwordFile(QStringLiteral("password-file"),
                                           QStringLiteral("Plik z hasłem trybu lokalnego (tylko dla właściciela)."),
                                           QStringLiteral("PLIK"));
-    parser.addOptions({help, headless, portBase, bind, results, maxPupils, passwordFile});
+    const QCommandLineOption journal(QStringLiteral("journal"),
+                                     QStringLiteral("Dziennik wyników w bazie PostgreSQL: postgresql://użytkownik@serwer[:port]/baza "
+                                                    "(domyślnie plik SQLite obok pliku wyników)."),
+                                     QStringLiteral("ADRES"));
+    const QCommandLineOption journalPassword(QStringLiteral("journal-password-file"),
+                                             QStringLiteral("Plik z hasłem do bazy dziennika (inaczej zmienna PGPASSWORD)."),
+                                             QStringLiteral("PLIK"));
+    parser.addOptions({help, headless, portBase, bind, results, maxPupils, passwordFile, journal, journalPassword});
     if (!parser.parse(QStringList{QStringLiteral("OrbivoSerwer")} + arguments)) {
         *error = parser.errorText();
         return false;
@@ -95,6 +103,18 @@ bool ServerOptions::parse(const QStringList &arguments, ServerOptions *options, 
         }
         options->maxPupils = n;
     }
+    if (parser.isSet(journal)) {
+        JournalTarget target;
+        if (!JournalTarget::parse(parser.value(journal), &target, error))
+            return false;
+        if (target.kind != JournalTarget::Kind::PostgreSQL) {
+            *error = QStringLiteral("Dziennik wyników serwera podaje się jako postgresql://użytkownik@serwer[:port]/baza.");
+            return false;
+        }
+        options->journal = parser.value(journal);
+    }
+    if (parser.isSet(journalPassword))
+        options->journalPasswordFile = parser.value(journalPassword);
     if (parser.isSet(passwordFile)) {
         options->passwordFile = parser.value(passwordFile);
         if (options->passwordFile.isEmpty()) {

@@ -17,6 +17,8 @@ struct ServerOptions
     QString resultsPath;  // the lesson's results file (7-line records); empty: Wyniki.ovw in the program folder
     int maxPupils = 40;   // more logged-in pupils than this are refused ("07")
     QString passwordFile; // the local-mode password, owner-only
+    QString journal;      // the results journal: postgresql://user@host[:port]/db; empty: SQLite beside the results file
+    QString journalPasswordFile; // the journal's password (else PGPASSWORD); never on the command line
     bool headless = false;
 
     // Waits of the server (milliseconds).

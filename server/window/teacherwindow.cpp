@@ -1,6 +1,8 @@
 #include "teacherwindow.h"
 
 #include "core/owntestorder.h"
+#include "core/serverjournal.h"
+#include "results/progresswindow.h"
 
 #include "core/classroomserver.h"
 #include "core/passwordstore.h"
@@ -74,6 +76,8 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
                          QStringLiteral("Przy następnym uruchomieniu Orbivo ucznia pracuje w trybie lokalnym"), central);
     passwordButton = button(QStringLiteral("Hasło trybu lokalnego..."), QStringLiteral("Ustawia hasło wysyłane komputerom uczniów"), central);
     openResultsButton = button(QStringLiteral("Otwórz wyniki"), QStringLiteral("Wszystkie wyniki z pliku wyników"), central);
+    progressButton = button(QStringLiteral("Postępy"), QStringLiteral("Wykresy ocen i błędów z dziennika wyników"), central);
+    progressButton->setObjectName(QStringLiteral("Postepy"));
     targetBox = new QComboBox(central);
     targetBox->setObjectName(QStringLiteral("Adresaci"));
     targetBox->addItems({QStringLiteral("zaznaczonych uczniów"), QStringLiteral("wszystkich zalogowanych uczniów")});
@@ -102,6 +106,7 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
     auto *resultsHead = new QHBoxLayout;
     resultsHead->addWidget(new QLabel(QStringLiteral("<b>Wyniki tej lekcji</b>"), resultsPane));
     resultsHead->addStretch();
+    resultsHead->addWidget(progressButton);
     resultsHead->addWidget(openResultsButton);
     resultsLayout->addLayout(resultsHead);
     resultsLayout->addWidget(resultsView);
@@ -139,6 +144,7 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
     connect(purgeButton, &QPushButton::clicked, this, &TeacherWindow::removeConfiguration);
     connect(passwordButton, &QPushButton::clicked, this, &TeacherWindow::changePassword);
     connect(openResultsButton, &QPushButton::clicked, this, &TeacherWindow::openResults);
+    connect(progressButton, &QPushButton::clicked, this, &TeacherWindow::openProgress);
 
     connect(m_server, &ClassroomServer::logged, this, [this](const QString &event) {
         logView->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss ")) + event);
@@ -373,4 +379,18 @@ void TeacherWindow::openResults()
     layout->addWidget(buttons);
     dialog.resize(1000, 500);
     dialog.exec();
+}
+
+ProgressWindow *TeacherWindow::openProgress()
+{
+    ServerJournal *journal = m_server->journal();
+    QString error = QStringLiteral("Serwer nie ma otwartego dziennika wyników.");
+    auto *progress = new ProgressWindow(this);
+    if (!journal || !journal->writer() || !progress->openJournal(journal->writer()->target(), &error)) {
+        delete progress;
+        addAlert(error);
+        return nullptr;
+    }
+    progress->show();
+    return progress;
 }

@@ -44,6 +44,8 @@ public:
     void openResults();
     // With results still waiting to be written, asks whether to close anyway.
     bool mayClose();
+    // "Postępy": the charts of the server's results journal; null (and an alert) when it is not open.
+    class ProgressWindow *openProgress();
 
     QTableView *pupilsView;
     QTableView *resultsView;
@@ -59,6 +61,7 @@ public:
     QPushButton *purgeButton;
     QPushButton *passwordButton;
     QPushButton *openResultsButton;
+    QPushButton *progressButton;
     QLabel *summaryLabel;
 
 protected:

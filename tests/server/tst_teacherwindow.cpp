@@ -9,6 +9,7 @@
 #include "window/passworddialog.h"
 #include "window/teacherwindow.h"
 #include "window/testorderdialog.h"
+#include "results/progresswindow.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -131,6 +132,14 @@ void TestTeacherWindow::resultsAndAlertsArrive()
     QTRY_VERIFY(w.alertsList->count() >= 1);
     QVERIFY(w.alertsList->item(w.alertsList->count() - 1)->text().contains(QStringLiteral("Test: Europa - Góry")));
     QVERIFY(w.summaryLabel->text().startsWith(QStringLiteral("Zalogowanych uczniów: 1 z 40")));
+
+    // The result is in the server's journal too, and "Postępy" shows it.
+    ProgressWindow *progress = w.openProgress();
+    QVERIFY(progress);
+    QCOMPARE(progress->pupilCombo->currentText(), QStringLiteral("Ala"));
+    QCOMPARE(progress->journal().entries({}).size(), 1);
+    QCOMPARE(progress->journal().entries({}).first().mode, JournalEntry::Mode::Classroom);
+    progress->close();
 }
 
 void TestTeacherWindow::closingAsksWhileResultsWait()

@@ -37,6 +37,14 @@ QString ScriptedDialogs::openFile(const QString &caption, const QString &filter,
     return files.isEmpty() ? QString() : files.takeFirst();
 }
 
+QString ScriptedDialogs::saveFile(const QString &caption, const QString &filter, const QString &)
+{
+    calls.append({QStringLiteral("save"), caption, filter, Icon::None, Buttons::Ok});
+    if (onCall)
+        onCall(calls.last());
+    return files.isEmpty() ? QString() : files.takeFirst();
+}
+
 bool ScriptedDialogs::print(QTextDocument *document, const QString &caption)
 {
     calls.append({QStringLiteral("print"), caption, QString(), Icon::None, Buttons::Ok});

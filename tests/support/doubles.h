@@ -15,7 +15,7 @@
 
 struct DialogCall
 {
-    QString kind; // "message", "input", "open", "print"
+    QString kind; // "message", "input", "open", "save", "print"
     QString caption;
     QString text;
     Dialogs::Icon icon = Dialogs::Icon::None;
@@ -37,6 +37,7 @@ public:
     Answer message(const QString &caption, const QString &text, Icon icon, Buttons buttons) override;
     bool input(const QString &caption, const QString &prompt, QString *value) override;
     QString openFile(const QString &caption, const QString &filter, const QString &folder) override;
+    QString saveFile(const QString &caption, const QString &filter, const QString &folder) override;
     bool print(QTextDocument *document, const QString &caption) override;
 
     QStringList texts() const;

@@ -1,0 +1,79 @@
+#include "serverjournal.h"
+
+#include "results/resultsfile.h"
+#include "core/serveroptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+
+ServerJournal::ServerJournal(const ServerOptions &options, QObject *parent)
+    : QObject(parent), m_address(options.journal), m_passwordFile(options.journalPasswordFile),
+      m_resultsPath(options.resultsPath.isEmpty() ? ResultsFile::path() : options.resultsPath),
+      m_className(QHostInfo::localHostName())
+{
+}
+
+QString ServerJournal::queuePathFor(const QString &resultsPath)
+{
+    const QFileInfo info(resultsPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".db.kolejka"));
+}
+
+bool ServerJournal::start(QString *error)
+{
+    JournalTarget target;
+    if (m_address.isEmpty()) {
+        const QFileInfo info(m_resultsPath);
+        target.path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".db"));
+    } else if (!JournalTarget::parse(m_address, &target, error)) {
+        return false;
+    }
+    if (target.kind == JournalTarget::Kind::PostgreSQL && !m_passwordFile.isEmpty()) {
+        QFile file(m_passwordFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("Nie można odczytać pliku hasła dziennika %1: %2")
+                         .arg(QDir::toNativeSeparators(m_passwordFile), file.errorString());
+            return false;
+        }
+        target.password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    }
+    // Without a password file libpq takes PGPASSWORD (or ~/.pgpass) itself.
+    m_writer = std::make_unique<JournalWriter>(target, queuePathFor(m_resultsPath));
+    emit logged(QStringLiteral("dziennik wyników: %1").arg(target.display()));
+    QString problem;
+    if (!m_writer->connectNow(&problem)) {
+        emit logged(QStringLiteral("dziennik niedostępny: %1").arg(problem));
+        emit alert(QStringLiteral("Dziennik wyników %1 jest niedostępny (%2). Wyniki trafiają do pliku wyników jak zawsze, "
+                                  "a do dziennika zostaną dopisane, gdy będzie znów dostępny.")
+                       .arg(target.display(), problem));
+        return true;
+    }
+    report(m_writer->flush());
+    return true;
+}
+
+void ServerJournal::record(const ResultRecord &record)
+{
+    if (!m_writer)
+        return;
+    JournalEntry entry = JournalEntry::fromRecord(record);
+    entry.mode = JournalEntry::Mode::Classroom;
+    entry.server = m_className;
+    report(m_writer->record(entry));
+}
+
+void ServerJournal::report(const JournalWriter::Report &r)
+{
+    if (r.flushed > 0)
+        emit logged(QStringLiteral("dziennik: dopisano wyniki z kolejki: %1").arg(r.flushed));
+    if (r.status != JournalWriter::Status::Written)
+        emit logged(QStringLiteral("dziennik: wynik %1 (%2)")
+                        .arg(r.status == JournalWriter::Status::Queued ? QStringLiteral("czeka w kolejce")
+                                                                       : QStringLiteral("tylko w pliku wyników"),
+                             r.problem));
+    const QString text = m_writer->notice(r);
+    if (!text.isEmpty())
+        emit alert(text);
+}
