@@ -90,7 +90,7 @@ int runOne(int count)
     generate(env.path("Wyniki.ovw"), count);
     const double megabytes = double(QFile(env.path("Wyniki.ovw")).size()) / (1024 * 1024);
     PermanentWindows windows;
-    settings().users = {QStringLiteral("Łukasz Wójcik")};
+    settings().setUsers({QStringLiteral("Łukasz Wójcik")});
     mainWindow()->resize(1280, 800);
     mainWindow()->show();
     QApplication::processEvents();

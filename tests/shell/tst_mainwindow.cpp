@@ -188,7 +188,7 @@ void TestMainWindow::everyTestLaunches()
     PermanentWindows windows;
     for (const TestEntry &e : Catalogue::tests())
         shipAll(env, e);
-    settings().wizardAtStart = 0; // a closing test window would open the wizard
+    settings().setOpensWizardAtStart(false); // a closing test window would open the wizard
     for (const TestEntry &e : Catalogue::tests()) {
         session().startSeries(1, 97);
         QVERIFY(mainWindow()->launcher().launchByKey(e.keyText()));
