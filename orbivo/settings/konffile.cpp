@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <iterator>
 
 // konf.dat is written by the program: it lives in the writable folder.
 namespace {
