@@ -43,6 +43,10 @@ MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const S
     fill(this, White);
 
     m_series = SeriesRun(m_session);
+    // Whether a placed name leaves the list follows the settings and the mode during the test.
+    const auto followNameRemoval = [this] { m_round.setRemoveNames(m_settings.removesPlacedNames() || m_session.isClient()); };
+    connect(&m_settings, &Settings::removesPlacedNamesChanged, this, followNameRemoval);
+    connect(&m_session, &Session::modeChanged, this, followNameRemoval);
 
     mapPanel = new MapPanel(this, this);
     toolBar = mapPanel->toolBar;
@@ -494,8 +498,6 @@ void MapTestWindow::dropName(int marker, int slot)
     if (marker < 1 || marker > Slots || slot < 1 || slot > Slots || m_closed || m_pausing)
         return;
     setHint(NoPick);
-    // The settings may have changed since the test was loaded.
-    m_round.setRemoveNames(m_settings.removesPlacedNames() || m_session.isClient());
     const QuizRound::Drop drop = m_round.place(marker, slot);
     if (drop == QuizRound::Drop::Refused) {
         setHint(QStringLiteral("TEST ZAKOŃCZONY"));
@@ -511,7 +513,7 @@ void MapTestWindow::dropName(int marker, int slot)
         namesPanel->setSlotFocused(slot, false);
     mapPanel->updateAccessibleNames();
     setUndoEnabled(true);
-    Sound::playIfExists(m_settings.dropSound);
+    Sound::playIfExists(m_settings.dropSound());
     if (drop == QuizRound::Drop::Last)
         showResult();
 }

@@ -194,7 +194,7 @@ void ResultDialog::activate()
         countdownTimer->start();
         return;
     }
-    const QStringList &users = m_settings.users;
+    const QStringList users = m_settings.users();
     nameEdit->setReadOnly(false);
     nameEdit->setVisible(users.isEmpty());
     nameCombo->setVisible(!users.isEmpty());
@@ -206,7 +206,7 @@ void ResultDialog::activate()
 void ResultDialog::soundTick()
 {
     if (m_outcome.topGrade())
-        Sound::playIfExists(m_settings.topGradeSound);
+        Sound::playIfExists(m_settings.topGradeSound());
     soundTimer->stop();
     System::defaultCursor();
 }

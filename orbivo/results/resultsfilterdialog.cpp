@@ -127,11 +127,11 @@ void ResultsFilterDialog::chooseUsers()
     fill({});
     searchAction->setEnabled(false);
     okButton->setEnabled(false);
-    if (m_settings.users.isEmpty()) {
+    if (m_settings.users().isEmpty()) {
         Msg::plain(QStringLiteral("Brak zarejestrowanych użytkowników\r\nNajpierw zarejestruj użytkownika"));
         return;
     }
-    fill(m_settings.users);
+    fill(m_settings.users());
 }
 
 void ResultsFilterDialog::chooseGrades()

@@ -6,7 +6,6 @@
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/system.h"
-#include "platform/textfile.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -41,11 +40,6 @@ QLineEdit *soundEdit(QWidget *parent, const QString &name, int top)
     e->setReadOnly(true);
     e->setGeometry(12, top, 322, 21);
     return e;
-}
-
-QString flag(bool checked)
-{
-    return checked ? QStringLiteral("1") : QStringLiteral("0");
 }
 } // namespace
 
@@ -144,46 +138,32 @@ void SettingsDialog::reload()
 
 void SettingsDialog::readFile()
 {
-    const Settings &current = m_settings;
-    QStringList lines;
-    if (!ProgramDir::exists(KonfFile::fileName())
-        || !TextFile::readLines(ProgramDir::file(KonfFile::fileName()), &lines)) {
-        dropSoundEdit->setText(current.dropSound);
-        topGradeSoundEdit->setText(current.topGradeSound);
-        return;
-    }
-    // Lines 1, 2 and 5 are compared as text: no line can make this reading fail. The controls
-    // of lines the file lacks keep their state.
-    for (int i = 0; i < lines.size(); ++i) {
-        const bool one = lines.at(i) == QLatin1String("1");
-        switch (i) {
-        case 0: (one ? maximisedRadio : normalRadio)->setChecked(true); break;
-        case 1: (one ? wizardOnRadio : wizardOffRadio)->setChecked(true); break;
-        case 2: dropSoundEdit->setText(current.dropSound); break;
-        case 3: topGradeSoundEdit->setText(current.topGradeSound); break;
-        case 4: removeNamesCheck->setChecked(one); break;
-        default: usersList->addItem(lines.at(i)); break;
-        }
-    }
+    // The controls of lines the file lacks keep their state.
+    const KonfFile::WindowView file = KonfFile::readForWindow();
+    if (file.startMaximised)
+        (*file.startMaximised ? maximisedRadio : normalRadio)->setChecked(true);
+    if (file.opensWizardAtStart)
+        (*file.opensWizardAtStart ? wizardOnRadio : wizardOffRadio)->setChecked(true);
+    if (file.showsDropSound)
+        dropSoundEdit->setText(m_settings.dropSound());
+    if (file.showsTopGradeSound)
+        topGradeSoundEdit->setText(m_settings.topGradeSound());
+    if (file.removesPlacedNames)
+        removeNamesCheck->setChecked(*file.removesPlacedNames);
+    usersList->addItems(file.users);
 }
 
 bool SettingsDialog::save()
 {
-    QStringList users;
+    Settings::Values values;
+    values.startMaximised = maximisedRadio->isChecked();
+    values.opensWizardAtStart = wizardOnRadio->isChecked();
+    values.dropSound = dropSoundEdit->text();
+    values.topGradeSound = topGradeSoundEdit->text();
+    values.removesPlacedNames = removeNamesCheck->isChecked();
     for (int i = 0; i < usersList->count(); ++i)
-        users << usersList->item(i)->text();
-    const QStringList preferences = {flag(maximisedRadio->isChecked()), flag(wizardOnRadio->isChecked()), dropSoundEdit->text(), topGradeSoundEdit->text(),
-                                     flag(removeNamesCheck->isChecked())};
-    if (!KonfFile::write(preferences, users))
-        return false;
-    Settings &s = m_settings;
-    s.startMaximised = maximisedRadio->isChecked() ? 1 : 0;
-    s.wizardAtStart = wizardOnRadio->isChecked() ? 1 : 0;
-    s.dropSound = dropSoundEdit->text();
-    s.topGradeSound = topGradeSoundEdit->text();
-    s.nameRemoval = removeNamesCheck->isChecked() ? 1 : 0;
-    s.users = users;
-    return true;
+        values.users << usersList->item(i)->text();
+    return KonfFile::save(&m_settings, values);
 }
 
 void SettingsDialog::apply()

@@ -56,7 +56,7 @@ void UsersDialog::reload()
 {
     m_changed = false;
     list->clear();
-    list->addItems(m_settings.users);
+    list->addItems(m_settings.users());
 }
 
 void UsersDialog::addUser()
@@ -83,10 +83,7 @@ bool UsersDialog::save()
     QStringList users;
     for (int i = 0; i < list->count(); ++i)
         users << list->item(i)->text();
-    if (!KonfFile::write(KonfFile::preferenceLines(m_settings), users))
-        return false;
-    m_settings.users = users;
-    return true;
+    return KonfFile::saveUsers(&m_settings, users);
 }
 
 bool UsersDialog::handleKey(int key, Qt::KeyboardModifiers)

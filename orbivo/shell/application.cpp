@@ -28,7 +28,7 @@ Application::Application()
     // first start, with the default settings.
     if (ProgramDir::layout() == ProgramDir::Layout::Installed && ProgramDir::prepareWritable()
         && !ProgramDir::exists(KonfFile::fileName()))
-        KonfFile::write(KonfFile::preferenceLines(KonfFile::defaults()), {});
+        KonfFile::writeDefaults();
     m_main = std::make_unique<MainWindow>(session, settings);
     m_client = std::make_unique<ClassroomClient>(session, m_main->systemKind());
     m_login = std::make_unique<LoginDialog>(*m_client, m_main->systemKind());

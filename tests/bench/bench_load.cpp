@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     env.writeLines("PM.dat", config);
     env.writeLines("PM_o.dat", names);
 
-    settings().wizardAtStart = 0;
+    settings().setOpensWizardAtStart(false);
     mainWindow()->show();
     mainWindow()->launcher().launchByKey(QStringLiteral("miasta_polski"));
     auto *w = qobject_cast<MapTestWindow *>(mainWindow()->mdi->subWindowList().value(0)->widget());

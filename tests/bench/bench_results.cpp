@@ -142,7 +142,7 @@ int runOne(int count)
     generate(file, count);
     const double megabytes = double(QFile(file).size()) / (1024 * 1024);
     PermanentWindows windows;
-    settings().users = {QStringLiteral("Łukasz Wójcik 1")};
+    settings().setUsers({QStringLiteral("Łukasz Wójcik 1")});
     mainWindow()->resize(1280, 800);
     mainWindow()->show();
     QApplication::processEvents();

@@ -60,8 +60,8 @@ void TestShippedSeries::continentalSeriesRunEndToEnd()
     for (const Series::Step *st : Series::steps(series))
         for (const char *file : {st->test().config, st->test().description, st->test().picture})
             QVERIFY2(env.copyShipped(QString::fromUtf8(file)), file);
-    settings().wizardAtStart = 0;
-    settings().nameRemoval = 1;
+    settings().setOpensWizardAtStart(false);
+    settings().setRemovesPlacedNames(true);
     mainWindow()->show();
     mainWindow()->command(Series::row(series)->key)->trigger();
     const auto children = mainWindow()->mdi->subWindowList();

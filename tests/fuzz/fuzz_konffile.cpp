@@ -16,15 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     KonfFile::readAtStartup(&read);
     const QStringList preferences = KonfFile::preferenceLines(read);
     FUZZ_CHECK(preferences.size() == 5);
-    if (!KonfFile::write(preferences, read.users))
+    if (!KonfFile::saveUsers(&read, read.users()))
         return 0;
 
     // What was written reads back: the same preferences, every user as stored.
     Settings again;
     KonfFile::readAtStartup(&again);
     FUZZ_CHECK(TextFile::joinLines(KonfFile::preferenceLines(again)) == TextFile::joinLines(preferences));
-    FUZZ_CHECK(again.users.size() == read.users.size());
-    for (qsizetype i = 0; i < read.users.size(); ++i)
-        FUZZ_CHECK(TextFile::encode(again.users.at(i)) == TextFile::encode(read.users.at(i)));
+    const QStringList users = read.users();
+    FUZZ_CHECK(again.users().size() == users.size());
+    for (qsizetype i = 0; i < users.size(); ++i)
+        FUZZ_CHECK(TextFile::encode(again.users().at(i)) == TextFile::encode(users.at(i)));
     return 0;
 }

@@ -415,7 +415,7 @@ void TestGuessPlaceGame::mainWindowCommand()
     env.copyShipped("Miasta.dat");
     PermanentWindows windows;
     MainWindow *main = mainWindow();
-    settings().wizardAtStart = 1;
+    settings().setOpensWizardAtStart(true);
     main->show();
 
     for (const QString &command : {QStringLiteral("Jakie_miasto"), QStringLiteral("wylusuj_miasto")}) {

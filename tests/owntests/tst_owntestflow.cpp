@@ -41,7 +41,7 @@ void TestOwnTestFlow::europeTestFromEditorToResultsAndSharing()
 {
     TestEnvironment env;
     PermanentWindows windows;
-    settings().wizardAtStart = 0;
+    settings().setOpensWizardAtStart(false);
     QVERIFY(env.copyShipped("Mapa_Europa.jpg"));
 
     // --- the editor ---

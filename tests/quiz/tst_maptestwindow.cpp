@@ -69,8 +69,8 @@ struct Launched
         QImage map(picture, QImage::Format_RGB32);
         map.fill(QColor(90, 160, 90));
         map.save(env.path("Polska_miasta.jpg"), "JPEG");
-        settings().wizardAtStart = 0;
-        settings().nameRemoval = 1;
+        settings().setOpensWizardAtStart(false);
+        settings().setRemovesPlacedNames(true);
         mainWindow()->show();
         mainWindow()->launcher().launchByKey("miasta_polski");
         const auto children = mainWindow()->mdi->subWindowList();
@@ -271,7 +271,7 @@ void TestTestWindow::dropsUndoAndAutomaticFinish()
 {
     Launched t;
     t.env.touch("drop.wav");
-    settings().dropSound = t.env.path("drop.wav");
+    settings().setDropSound(t.env.path("drop.wav"));
     t.load();
     MapTestWindow *w = t.w;
 
@@ -345,7 +345,7 @@ void TestTestWindow::dropsUndoAndAutomaticFinish()
 void TestTestWindow::withoutNameRemovalTheCounterOnlyRunsDown()
 {
     Launched t;
-    settings().nameRemoval = 0;
+    settings().setRemovesPlacedNames(false);
     t.load();
     for (int k = 1; k <= 5; ++k) {
         const Result r = t.result([&] { t.w->dropName(k, t.slotOf(Expected[k])); });
@@ -540,7 +540,7 @@ void TestTestWindow::clientModeClosing()
     QVERIFY(t.env.dialogs.calls.isEmpty()); // "Załaduj inny test" offered no wizard either
 
     // In client mode names are removed whatever the setting, and the N-th drop finishes.
-    settings().nameRemoval = 0;
+    settings().setRemovesPlacedNames(false);
     for (int k = 1; k <= 4; ++k)
         t.w->dropName(k, t.slotOf(Expected[k]));
     QCOMPARE(t.slotOf("Warszawa"), 0);

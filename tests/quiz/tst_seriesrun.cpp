@@ -70,8 +70,8 @@ struct SeriesFixture
             map.fill(QColor(60, 120, 200));
             map.save(env.path(st->test().picture), "JPEG");
         }
-        settings().wizardAtStart = 0;
-        settings().nameRemoval = 1;
+        settings().setOpensWizardAtStart(false);
+        settings().setRemovesPlacedNames(true);
         mainWindow()->show();
         mainWindow()->command(Series::row(series)->key)->trigger();
         const auto children = mainWindow()->mdi->subWindowList();

@@ -38,7 +38,7 @@ struct Finished
 
     explicit Finished(const QStringList &users = {}, const QString &grade = QStringLiteral("Dobry (4)"))
     {
-        settings().users = users;
+        settings().setUsers(users);
         Outcome o;
         o.title = Title;
         o.time = QStringLiteral("2 min 5 sek");
@@ -270,7 +270,7 @@ void TestResultDialog::topGradeSound()
     Finished f({}, grade);
     if (soundFile)
         f.env.touch("Cel.wav");
-    settings().topGradeSound = f.env.path("Cel.wav");
+    settings().setTopGradeSound(f.env.path("Cel.wav"));
     f.show();
     QVERIFY(resultDialog()->soundTimer->isActive());
     QCOMPARE(resultDialog()->soundTimer->interval(), 1000);
@@ -306,7 +306,7 @@ void TestResultDialog::newUserSelectableAtOnce()
     QVERIFY(!resultDialog()->findChild<UsersDialog *>()); // destroyed on close
 
     const QStringList now = users + QStringList{"Ola Lis"};
-    QCOMPARE(settings().users, now);
+    QCOMPARE(settings().users(), now);
     QVERIFY(resultDialog()->nameEdit->isHidden());
     QCOMPARE(resultDialog()->nameCombo->count(), now.size());
     QCOMPARE(resultDialog()->nameCombo->currentIndex(), -1);

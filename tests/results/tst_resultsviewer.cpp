@@ -288,12 +288,12 @@ void TestResultsViewer::filterWithoutUsersSaysSo()
 {
     Viewing v;
     ResultsFilterDialog *filter = resultsFilterDialog();
-    settings().users.clear();
+    settings().setUsers({});
     filter->byUser->setChecked(true);
     QCOMPARE(v.env.dialogs.last().text, QStringLiteral("Brak zarejestrowanych użytkowników\r\nNajpierw zarejestruj użytkownika"));
     QCOMPARE(filter->choices->count(), 0);
     QVERIFY(!filter->okButton->isEnabled());
-    settings().users = {"Jan Kowalski", "Anna Nowak"};
+    settings().setUsers({"Jan Kowalski", "Anna Nowak"});
     filter->byTest->setChecked(true);
     filter->byUser->setChecked(true);
     QCOMPARE(filter->choices->count(), 2);

@@ -38,7 +38,7 @@ struct OpenWizard
     PermanentWindows windows;
     OpenWizard()
     {
-        settings().wizardAtStart = 0; // a closing test window would open the wizard again
+        settings().setOpensWizardAtStart(false); // a closing test window would open the wizard again
         mainWindow()->show();
         mainWindow()->command("n_test")->trigger();
     }
@@ -512,7 +512,7 @@ void TestTestWizard::atStartTheWizardStaysOnTop()
 {
     TestEnvironment env;
     PermanentWindows windows;
-    settings().wizardAtStart = 1;
+    settings().setOpensWizardAtStart(true);
     QVERIFY(mainWindow()->prepareFirstShow());
     QVERIFY(wizard()->isVisible());
     QVERIFY(wizard()->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -520,7 +520,7 @@ void TestTestWizard::atStartTheWizardStaysOnTop()
     QVERIFY(mainWindow()->command("Nowytest1")->isEnabled()); // shown without the opening command
     wizard()->closeWizard();
 
-    settings().wizardAtStart = 0;
+    settings().setOpensWizardAtStart(false);
     QVERIFY(mainWindow()->prepareFirstShow());
     QVERIFY(!wizard()->isVisible());
     QVERIFY(!(wizard()->windowFlags() & Qt::WindowStaysOnTopHint));

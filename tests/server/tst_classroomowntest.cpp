@@ -117,7 +117,7 @@ void TestClassroomOwnTest::orderedToAClientWithoutIt()
 {
     Lesson lesson;
     QVERIFY(lesson.logIn(QStringLiteral("Ola")));
-    settings().wizardAtStart = 0;
+    settings().setOpensWizardAtStart(false);
     // The teacher's test lives on the teacher's computer; the pupil's "Własne testy" is empty.
     QTemporaryDir teacher;
     QString error;

@@ -20,7 +20,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -45,14 +50,45 @@ QByteArray bytes(const TestEnvironment &env, const QString &name)
     QFile f(env.path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
+
+QList<bool> flags(const Settings &s)
+{
+    return {s.startMaximised(), s.opensWizardAtStart(), s.removesPlacedNames()};
+}
+
+// One spy on each change signal of the settings, by property name.
+struct ChangeSpies
+{
+    explicit ChangeSpies(Settings &s)
+    {
+        const QMetaObject *meta = s.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            spies.emplace(property.name(), std::make_unique<QSignalSpy>(&s, property.notifySignal()));
+        }
+    }
+    // The names of the properties that signalled, each with the number of its signals.
+    QMap<QString, int> counts() const
+    {
+        QMap<QString, int> out;
+        for (const auto &[name, spy] : spies)
+            if (spy->count())
+                out.insert(name, int(spy->count()));
+        return out;
+    }
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+};
 } // namespace
 
 class TestSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void changesAreSignalled();
     void startupReading_data();
     void startupReading();
+    void unusualYesNoLinesAreKept_data();
+    void unusualYesNoLinesAreKept();
     void preferenceLinesFromCurrentSettings_data();
     void preferenceLinesFromCurrentSettings();
     void settingsWindowShowsFile_data();
@@ -62,40 +98,75 @@ private slots:
     void usersWindowSavesOnlyWhenChanged_data();
     void usersWindowSavesOnlyWhenChanged();
     void failedWriteChangesNothing();
+    void openTestFollowsAppliedSettings();
 };
+
+void TestSettings::changesAreSignalled()
+{
+    Settings s;
+    ChangeSpies spies(s);
+    QCOMPARE(int(spies.spies.size()), 6); // every property has its change signal
+    s.setValues(s.values());
+    s.setOpensWizardAtStart(true);
+    s.setUsers({});
+    QCOMPARE(spies.counts(), (QMap<QString, int>{})); // nothing changed, nothing signalled
+
+    Settings::Values v;
+    v.startMaximised = false;
+    v.dropSound = "a.wav";
+    v.users = {"Ola"};
+    // Whichever signal a listener hears first, every new value is already in place.
+    QList<Settings::Values> seen;
+    connect(&s, &Settings::startMaximisedChanged, &s, [&] { seen << s.values(); });
+    connect(&s, &Settings::usersChanged, &s, [&] { seen << s.values(); });
+    s.setValues(v);
+    QCOMPARE(spies.counts(), (QMap<QString, int>{{"startMaximised", 1}, {"dropSound", 1}, {"users", 1}}));
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(seen.at(0) == v && seen.at(1) == v);
+    QCOMPARE(spies.spies.at("dropSound")->first().first().toString(), QStringLiteral("a.wav"));
+
+    s.setRemovesPlacedNames(false);
+    s.setRemovesPlacedNames(false);
+    s.setTopGradeSound("b.wav");
+    s.setProperty("opensWizardAtStart", false);
+    QCOMPARE(spies.counts(), (QMap<QString, int>{{"startMaximised", 1}, {"dropSound", 1}, {"users", 1},
+                                                 {"removesPlacedNames", 1}, {"topGradeSound", 1},
+                                                 {"opensWizardAtStart", 1}}));
+    QCOMPARE(flags(s), (QList<bool>{false, false, false}));
+}
 
 void TestSettings::startupReading_data()
 {
     QTest::addColumn<QStringList>("file"); // {Missing}: no konf.dat
     QTest::addColumn<bool>("soundFiles");  // Ups.wav and Cel.wav in the program folder
     QTest::addColumn<bool>("maximised");
-    QTest::addColumn<QList<int>>("numbers"); // start maximised, wizard, name removal
+    QTest::addColumn<QList<bool>>("flags"); // start maximised, wizard, name removal
     QTest::addColumn<QStringList>("sounds");
     QTest::addColumn<QStringList>("users");
     QTest::addColumn<QString>("message"); // a part of the one message expected, or empty
 
-    QTest::newRow("missing, sounds present") << QStringList{Missing} << true << true << QList<int>{1, 1, 1}
+    QTest::newRow("missing, sounds present") << QStringList{Missing} << true << true << QList<bool>{true, true, true}
                                              << QStringList{"@Ups.wav", "@Cel.wav"} << QStringList() << QString();
-    QTest::newRow("missing, no sounds") << QStringList{Missing} << false << true << QList<int>{1, 1, 1}
+    QTest::newRow("missing, no sounds") << QStringList{Missing} << false << true << QList<bool>{true, true, true}
                                         << QStringList{"", ""} << QStringList() << QString();
-    QTest::newRow("empty") << QStringList() << true << true << QList<int>{0, 0, 0} << QStringList{"", ""}
+    QTest::newRow("empty") << QStringList() << true << true << QList<bool>{false, false, false} << QStringList{"", ""}
                            << QStringList() << QString();
-    QTest::newRow("short") << QStringList{"0", "1"} << true << false << QList<int>{0, 1, 0} << QStringList{"", ""}
+    QTest::newRow("short") << QStringList{"0", "1"} << true << false << QList<bool>{false, true, false} << QStringList{"", ""}
                            << QStringList() << QString();
     QTest::newRow("full with users")
         << QStringList{"1", "0", "C:\\Dźwięki\\a.wav", "Brak dźwięku", "1", "Anna Nowak", "", "  ", "Łukasz Żak"} << false
-        << true << QList<int>{1, 0, 1} << QStringList{"C:\\Dźwięki\\a.wav", "Brak dźwięku"}
+        << true << QList<bool>{true, false, true} << QStringList{"C:\\Dźwięki\\a.wav", "Brak dźwięku"}
         << QStringList{"Anna Nowak", "", "  ", "Łukasz Żak"} << QString();
     QTest::newRow("empty sound lines stay empty") << QStringList{"0", "0", "", "", "0"} << true << false
-                                                  << QList<int>{0, 0, 0} << QStringList{"", ""} << QStringList() << QString();
+                                                  << QList<bool>{false, false, false} << QStringList{"", ""} << QStringList() << QString();
     QTest::newRow("bad line 2") << QStringList{"0", "tak", "a.wav", "b.wav", "0", "Ola"} << false << false
-                                << QList<int>{0, 1, 0} << QStringList{"a.wav", "b.wav"} << QStringList{"Ola"}
+                                << QList<bool>{false, true, false} << QStringList{"a.wav", "b.wav"} << QStringList{"Ola"}
                                 << "konf.dat zawiera wartości, które nie są liczbami całkowitymi:\r\nwiersz 2: \"tak\"";
     QTest::newRow("bad lines 1 and 5") << QStringList{"", "0", "", "", "x1", "Ola"} << false << true
-                                       << QList<int>{1, 0, 1} << QStringList{"", ""} << QStringList{"Ola"}
+                                       << QList<bool>{true, false, true} << QStringList{"", ""} << QStringList{"Ola"}
                                        << "wiersz 1: \"\"\r\nwiersz 5: \"x1\"";
     QTest::newRow("line 1 a number but not 1") << QStringList{"2", "1", "", "", "1"} << false << false
-                                               << QList<int>{2, 1, 1} << QStringList{"", ""} << QStringList() << QString();
+                                               << QList<bool>{false, true, true} << QStringList{"", ""} << QStringList() << QString();
 }
 
 void TestSettings::startupReading()
@@ -103,7 +174,7 @@ void TestSettings::startupReading()
     QFETCH(QStringList, file);
     QFETCH(bool, soundFiles);
     QFETCH(bool, maximised);
-    QFETCH(QList<int>, numbers);
+    QFETCH(QList<bool>, flags);
     QFETCH(QStringList, sounds);
     QFETCH(QStringList, users);
     QFETCH(QString, message);
@@ -118,10 +189,10 @@ void TestSettings::startupReading()
 
     const Settings &s = settings();
     QCOMPARE(bool(mainWindow()->windowState() & Qt::WindowMaximized), maximised);
-    QCOMPARE((QList<int>{s.startMaximised, s.wizardAtStart, s.nameRemoval}), numbers);
-    QCOMPARE((QStringList{s.dropSound, s.topGradeSound}),
+    QCOMPARE(::flags(s), flags);
+    QCOMPARE((QStringList{s.dropSound(), s.topGradeSound()}),
              (QStringList{inDir(env, sounds.at(0)), inDir(env, sounds.at(1))}));
-    QCOMPARE(s.users, users);
+    QCOMPARE(s.users(), users);
     if (message.isEmpty()) {
         QCOMPARE(env.dialogs.calls.size(), 0);
     } else {
@@ -130,23 +201,85 @@ void TestSettings::startupReading()
     }
 }
 
+void TestSettings::unusualYesNoLinesAreKept_data()
+{
+    QTest::addColumn<QStringList>("file");    // lines 1 to 5 of konf.dat; the user "Anna" follows
+    QTest::addColumn<QString>("steps");       // u: the users window adds "Jan"; a: the settings window applied
+                                              // as shown; max: applied with "max" checked; r: name removal
+                                              // switched over and back
+    QTest::addColumn<QStringList>("written"); // lines 1 to 5 afterwards
+    QTest::addColumn<QList<bool>>("flags");   // start maximised, wizard, name removal afterwards
+    const QStringList twos = {"2", "2", "", "", "2"};
+    const QList<bool> off = {false, false, false};
+    QTest::newRow("users window keeps 2") << twos << "u" << twos << off;
+    QTest::newRow("users window keeps other texts")
+        << QStringList{" 1", "01", "", "", "tak"} << "u" << QStringList{" 1", "01", "", "", "tak"}
+        << QList<bool>{true, true, true};
+    QTest::newRow("settings window applied as shown") << twos << "a u" << twos << off;
+    QTest::newRow("a setting the user changes") << twos << "max u" << QStringList{"1", "2", "", "", "2"}
+                                                << QList<bool>{true, false, false};
+    QTest::newRow("a setting changed and back") << twos << "r u" << QStringList{"2", "2", "", "", "0"} << off;
+    // The settings window shows " 1" as off: applying what it shows turns the setting off.
+    QTest::newRow("shown off, applied off") << QStringList{" 1", "2", "", "", "2"} << "a"
+                                            << QStringList{"0", "2", "", "", "2"} << off;
+    QTest::newRow("ordinary lines") << QStringList{"1", "0", "", "", "1"} << "a u r u"
+                                    << QStringList{"1", "0", "", "", "1"} << QList<bool>{true, false, true};
+}
+
+void TestSettings::unusualYesNoLinesAreKept()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, written);
+    QFETCH(QList<bool>, flags);
+    TestEnvironment env;
+    env.touch("Ups.wav"); // the empty sound lines stay empty
+    env.touch("Cel.wav");
+    env.writeLines("konf.dat", file + QStringList{"Anna"});
+    PermanentWindows windows;
+    QStringList users = {"Anna"};
+    for (const QString &step : steps.split(' ')) {
+        if (step == "u") {
+            env.dialogs.inputs << "Jan";
+            UsersDialog dialog(settings());
+            dialog.show();
+            dialog.addUser();
+            dialog.finish();
+            users << "Jan";
+        } else if (step == "r") {
+            settings().setRemovesPlacedNames(!settings().removesPlacedNames());
+            settings().setRemovesPlacedNames(!settings().removesPlacedNames());
+        } else {
+            settingsDialog()->show();
+            if (step == "max")
+                settingsDialog()->maximisedRadio->setChecked(true);
+            settingsDialog()->apply();
+            QVERIFY(!settingsDialog()->isVisible());
+        }
+    }
+    env.writeLines("expected.dat", written + users);
+    QCOMPARE(env.readLines("konf.dat"), written + users);
+    QCOMPARE(bytes(env, "konf.dat"), bytes(env, "expected.dat"));
+    QCOMPARE(::flags(settings()), flags);
+}
+
 void TestSettings::preferenceLinesFromCurrentSettings_data()
 {
     QTest::addColumn<bool>("soundFiles");
     QTest::addColumn<QString>("sound");
-    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("on");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("no sound, no default file") << false << "" << 1
+    QTest::newRow("no sound, no default file") << false << "" << true
                                                << QStringList{"1", "1", "Brak dźwięku", "Brak dźwięku", "1"};
-    QTest::newRow("no sound, default file there") << true << "" << 0 << QStringList{"0", "0", "", "", "0"};
-    QTest::newRow("a sound") << false << "D:\\x.wav" << 2 << QStringList{"0", "0", "D:\\x.wav", "D:\\x.wav", "2"};
+    QTest::newRow("no sound, default file there") << true << "" << false << QStringList{"0", "0", "", "", "0"};
+    QTest::newRow("a sound") << false << "D:\\x.wav" << false << QStringList{"0", "0", "D:\\x.wav", "D:\\x.wav", "0"};
 }
 
 void TestSettings::preferenceLinesFromCurrentSettings()
 {
     QFETCH(bool, soundFiles);
     QFETCH(QString, sound);
-    QFETCH(int, flags);
+    QFETCH(bool, on);
     QFETCH(QStringList, lines);
     TestEnvironment env;
     if (soundFiles) {
@@ -154,8 +287,7 @@ void TestSettings::preferenceLinesFromCurrentSettings()
         env.touch("CEL.wav");
     }
     Settings s;
-    s.startMaximised = s.wizardAtStart = s.nameRemoval = flags;
-    s.dropSound = s.topGradeSound = sound;
+    s.setValues({on, on, sound, sound, on, {}});
     QCOMPARE(KonfFile::preferenceLines(s), lines);
 }
 
@@ -179,8 +311,8 @@ void TestSettings::settingsWindowShowsFile()
     TestEnvironment env;
     PermanentWindows windows;
     env.writeLines("konf.dat", file);
-    settings().dropSound = "current-drop.wav";
-    settings().topGradeSound = "current-top.wav";
+    settings().setDropSound("current-drop.wav");
+    settings().setTopGradeSound("current-top.wav");
     settingsDialog()->usersList->addItem("left from before");
     settingsDialog()->show();
 
@@ -206,6 +338,7 @@ void TestSettings::applyWritesAndTakesEffect()
     QCOMPARE(settingsDialog()->dropSoundEdit->text(), env.path("Ups.wav"));
     QVERIFY(settingsDialog()->dropSoundEdit->isReadOnly() && settingsDialog()->topGradeSoundEdit->isReadOnly());
 
+    ChangeSpies spies(settings());
     settingsDialog()->normalRadio->setChecked(true);
     settingsDialog()->wizardOffRadio->setChecked(true);
     settingsDialog()->removeNamesCheck->setChecked(false);
@@ -228,9 +361,12 @@ void TestSettings::applyWritesAndTakesEffect()
     QCOMPARE(env.readLines("konf.dat"), expected);
     QVERIFY(!settingsDialog()->isVisible());
     const Settings &s = settings();
-    QCOMPARE((QList<int>{s.startMaximised, s.wizardAtStart, s.nameRemoval}), (QList<int>{0, 0, 0}));
-    QCOMPARE(s.topGradeSound, QStringLiteral("/muzyka/Fanfara.wav"));
-    QCOMPARE(s.users, (QStringList{"Ola Lis", "  ", "Ola Lis"}));
+    QCOMPARE(flags(s), (QList<bool>{false, false, false}));
+    QCOMPARE(s.topGradeSound(), QStringLiteral("/muzyka/Fanfara.wav"));
+    QCOMPARE(s.users(), (QStringList{"Ola Lis", "  ", "Ola Lis"}));
+    // Each changed setting signalled once; the drop sound did not change.
+    QCOMPARE(spies.counts(), (QMap<QString, int>{{"startMaximised", 1}, {"opensWizardAtStart", 1},
+                                                 {"removesPlacedNames", 1}, {"topGradeSound", 1}, {"users", 1}}));
 
     // The users window then keeps the changed preferences, and its user shows up next time.
     env.dialogs.inputs << "Jan";
@@ -261,8 +397,8 @@ void TestSettings::escapeDropsEdits()
 
     QVERIFY(!settingsDialog()->isVisible());
     QCOMPARE(bytes(env, "konf.dat"), before);
-    QCOMPARE(settings().users, (QStringList{"Anna", "Ola"}));
-    QCOMPARE(settings().wizardAtStart, 1);
+    QCOMPARE(settings().users(), (QStringList{"Anna", "Ola"}));
+    QVERIFY(settings().opensWizardAtStart());
     settingsDialog()->show(); // reloaded from the file
     QCOMPARE(items(settingsDialog()->usersList), (QStringList{"Anna", "Ola"}));
     QVERIFY(settingsDialog()->wizardOnRadio->isChecked());
@@ -311,7 +447,7 @@ void TestSettings::usersWindowSavesOnlyWhenChanged()
     }
     QVERIFY(!users->isVisible());
     QCOMPARE(env.readLines("konf.dat"), file);
-    QCOMPARE(settings().users, names);
+    QCOMPARE(settings().users(), names);
 }
 
 void TestSettings::failedWriteChangesNothing()
@@ -319,7 +455,8 @@ void TestSettings::failedWriteChangesNothing()
     TestEnvironment env;
     PermanentWindows windows;
     QVERIFY(QDir(env.dir()).mkdir("konf.dat")); // cannot be written, even as root
-    const Settings before = settings();
+    const Settings::Values before = settings().values();
+    ChangeSpies spies(settings());
 
     settingsDialog()->show();
     settingsDialog()->wizardOffRadio->setChecked(true);
@@ -328,7 +465,7 @@ void TestSettings::failedWriteChangesNothing()
     QCOMPARE(env.dialogs.calls.size(), 1);
     QCOMPARE(env.dialogs.last().icon, Dialogs::Icon::Error);
     QVERIFY(env.dialogs.last().text.contains("konf.dat"));
-    QCOMPARE(settings().wizardAtStart, before.wizardAtStart);
+    QCOMPARE(settings().opensWizardAtStart(), before.opensWizardAtStart);
 
     env.dialogs.inputs << "Jan";
     UsersDialog users(settings());
@@ -337,7 +474,52 @@ void TestSettings::failedWriteChangesNothing()
     users.finish();
     QVERIFY(users.isVisible());
     QCOMPARE(env.dialogs.calls.size(), 3);
-    QCOMPARE(settings().users, before.users);
+    QCOMPARE(settings().users(), before.users);
+    QCOMPARE(spies.counts(), (QMap<QString, int>{}));
+}
+
+void TestSettings::openTestFollowsAppliedSettings()
+{
+    TestEnvironment env;
+    env.writeLines("PM.dat", {"5", "x", "10", "20", "200", "20", "10", "120", "200", "120", "100", "170"});
+    env.writeLines("PM_o.dat", {"Warszawa11", "Łódź13", "Kraków12", "Wrocław14", "Poznań 15"});
+    QImage map(400, 300, QImage::Format_RGB32);
+    map.fill(Qt::darkGreen);
+    QVERIFY(map.save(env.path("Polska_miasta.jpg"), "JPEG"));
+    env.touch("drop.wav");
+    env.writeLines("konf.dat", {"1", "0", "", "", "1"});
+    PermanentWindows windows;
+    mainWindow()->show();
+    QVERIFY(mainWindow()->launcher().launchByKey("miasta_polski"));
+    const auto children = mainWindow()->mdi->subWindowList();
+    QCOMPARE(children.size(), 1);
+    QPointer<MapTestWindow> w = qobject_cast<MapTestWindow *>(children.first()->widget());
+    QVERIFY(w);
+    w->loadTick();
+    const auto slotOf = [&](const QString &name) {
+        for (int k = 1; k <= MapTestWindow::Slots; ++k)
+            if (w->nameSlots[k]->isVisible() && w->nameSlots[k]->text() == name)
+                return k;
+        return 0;
+    };
+    w->dropName(1, slotOf("Warszawa"));
+    QCOMPARE(slotOf("Warszawa"), 0); // placed names leave the list
+    QVERIFY(env.sound.played.isEmpty());
+
+    // The teacher turns name removal off and picks a drop sound while the test is open.
+    settingsDialog()->show();
+    settingsDialog()->removeNamesCheck->setChecked(false);
+    env.dialogs.files << env.path("drop.wav");
+    settingsDialog()->chooseDropSound();
+    settingsDialog()->apply();
+    QVERIFY(!settingsDialog()->isVisible());
+
+    const int krakow = slotOf("Kraków");
+    w->dropName(2, krakow);
+    QCOMPARE(w->markers[2]->text(), QStringLiteral("Kraków"));
+    QCOMPARE(slotOf("Kraków"), krakow); // from the next drop on the name stays
+    QCOMPARE(env.sound.played, QStringList{env.path("drop.wav")});
+    QCOMPARE(w->round().data().remainingDrops, 3);
 }
 
 QTEST_MAIN(TestSettings)

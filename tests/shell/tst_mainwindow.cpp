@@ -202,7 +202,7 @@ void TestMainWindow::everyTestLaunches()
     PermanentWindows windows;
     for (const TestEntry &e : Catalogue::tests())
         shipAll(env, e);
-    settings().wizardAtStart = 0; // a closing test window would open the wizard
+    settings().setOpensWizardAtStart(false); // a closing test window would open the wizard
     for (const TestEntry &e : Catalogue::tests()) {
         session().startSeries(1, 97);
         QVERIFY(mainWindow()->launcher().launchByKey(e.keyText()));
@@ -368,7 +368,7 @@ void TestMainWindow::keysNamedInCaptions()
     TestEnvironment env;
     PermanentWindows windows;
     MainWindow *main = mainWindow();
-    settings().wizardAtStart = 0;
+    settings().setOpensWizardAtStart(false);
     const QList<QPair<Qt::Key, QString>> keys = {{Qt::Key_F1, "Pomoc3"},         {Qt::Key_F2, "Legenda1"},
                                                  {Qt::Key_F6, "Filtrujwyniki1"}, {Qt::Key_F7, "ustawienia_pr"},
                                                  {Qt::Key_F8, "Architektura_KS"}, {Qt::Key_F9, "usery"}};
