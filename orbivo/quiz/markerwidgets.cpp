@@ -132,41 +132,27 @@ void MarkerBox::mouseDoubleClickEvent(QMouseEvent *event)
         emit doubleClicked(m_marker);
 }
 
+void MarkerBox::setMark(const QString &mark)
+{
+    m_mark = mark;
+    update();
+}
+
+void MarkerBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked(m_marker);
+    QLabel::mousePressEvent(event);
+}
+
 // A long name ("warmińsko-mazurskie") is drawn a little smaller rather than cut off: the pupil
-// must be able to read the whole answer on the marker.
+// must be able to read the whole answer on the marker. After judging, the mark stands before it.
 void MarkerBox::paintEvent(QPaintEvent *event)
 {
-    if (!m_correction.isEmpty()) {
-        // The pupil's answer above, the right name below in small type.
-        QPainter p(this);
-        drawFrame(&p);
-        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
-        const QRect top(area.left(), area.top(), area.width(), area.height() / 2 + 1);
-        const QRect bottom(area.left(), top.bottom() - 1, area.width(), area.bottom() - top.bottom() + 1);
-        const auto fitted = [](QFont f, const QString &text, int width) {
-            qreal size = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF();
-            while (size > 4 && QFontMetrics(f).horizontalAdvance(text) > width) {
-                size -= 0.5;
-                f.setPointSizeF(size);
-            }
-            return f;
-        };
-        QFont answer = font();
-        answer.setPointSizeF((answer.pointSizeF() > 0 ? answer.pointSizeF() : 8) * 0.8);
-        p.setFont(fitted(answer, text(), area.width()));
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(top, Qt::AlignCenter, text());
-        QFont right = answer;
-        right.setBold(false);
-        right.setItalic(true);
-        p.setFont(fitted(right, m_correction, area.width()));
-        p.setPen(QColor(255, 255, 255));
-        p.drawText(bottom, Qt::AlignCenter, m_correction);
-        return;
-    }
+    const QString shown = m_mark.isEmpty() ? text() : m_mark + QLatin1Char(' ') + text();
     const QRect area = contentsRect().adjusted(2, 0, -2, 0);
     QFontMetrics metrics(font());
-    if (text().isEmpty() || metrics.horizontalAdvance(text()) <= area.width()) {
+    if (m_mark.isEmpty() && (text().isEmpty() || metrics.horizontalAdvance(text()) <= area.width())) {
         QLabel::paintEvent(event);
         return;
     }
@@ -174,13 +160,13 @@ void MarkerBox::paintEvent(QPaintEvent *event)
     drawFrame(&p);
     QFont small = font();
     qreal size = small.pointSizeF() > 0 ? small.pointSizeF() : QFontInfo(small).pointSizeF();
-    while (size > 5 && QFontMetrics(small).horizontalAdvance(text()) > area.width()) {
+    while (size > 5 && QFontMetrics(small).horizontalAdvance(shown) > area.width()) {
         size -= 0.5;
         small.setPointSizeF(size);
     }
     p.setFont(small);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(area, Qt::AlignCenter, text());
+    p.drawText(area, Qt::AlignCenter, shown);
 }
 
 // ---------------------------------------------------------------- map canvas
@@ -217,7 +203,8 @@ void NameSlot::showName(const QString &name)
     QFont f = MarkerLook::boldFont({}, 8);
     const int room = width() - 8;
     qreal size = f.pointSizeF();
-    while (size > 5.5 && QFontMetrics(f).horizontalAdvance(name) > room) {
+    while (size > 5.5
+           && (QFontMetrics(f).horizontalAdvance(name) > room || QFontMetrics(f).height() > height() - 2)) {
         size -= 0.5;
         f.setPointSizeF(size);
     }

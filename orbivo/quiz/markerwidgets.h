@@ -16,11 +16,17 @@ public:
 
     // Drawn at a scale of the designed size (the map fitted to the window).
     void setScale(double scale);
-    // The right name, written in small type under the pupil's answer (empty: none).
+    // The right name shown for this box after the result (empty: none); the map panel shows
+    // it on a label under the box.
     void setCorrection(const QString &name);
     QString correction() const { return m_correction; }
+    // The mark drawn before the text after judging: "✓" right, "✗" wrong (empty: none).
+    void setMark(const QString &mark);
+    QString mark() const { return m_mark; }
 
 signals:
+    // A left click (the study mode points at the marker with it).
+    void clicked(int marker);
     // Emitted once the drag has ended, so that what the drop starts runs outside the drag.
     void nameDropped(int marker, int slot);
     void doubleClicked(int marker);
@@ -30,10 +36,12 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool accepts(QDropEvent *event) const;
+    QString m_mark;
 
     int m_marker;
     QWidget *m_scope; // names are accepted from the slots inside this widget only

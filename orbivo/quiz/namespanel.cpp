@@ -1,6 +1,7 @@
 #include "namespanel.h"
 
 #include "quiz/markerwidgets.h"
+#include "quiz/zoompolicy.h"
 
 #include <QFile>
 #include <QLabel>
@@ -53,10 +54,35 @@ void NamesPanel::setSlotFocused(int slot, bool focused)
         fill(nameSlots[slot], QColor(0, 0, 128), QColor(255, 255, 0));
 }
 
+void NamesPanel::setSlotCount(int count)
+{
+    m_count = qBound(1, count, int(Slots));
+    layOut();
+}
+
+void NamesPanel::setStudy(bool study)
+{
+    resultButton->setVisible(!study);
+    label->setText(study ? QStringLiteral("Nazwy i numery pól") : QStringLiteral("Dostępne nazwy"));
+}
+
 void NamesPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layOut();
+}
+
+void NamesPanel::layOut()
+{
     columnImage->setGeometry(rect());
     label->setGeometry(0, 0, width(), 16);
-    resultButton->move(4, qMax(16 + 24 * Slots, height() - resultButton->height() - 4));
+    const int pitch = ZoomPolicy::slotPitch(height(), m_count);
+    const int slotWidth = qMax(136, width() - 14);
+    for (int k = 1; k <= Slots; ++k) {
+        const QString text = nameSlots[k]->text();
+        nameSlots[k]->setGeometry(4, 16 + pitch * (k - 1), slotWidth, qMin(21, pitch - 1));
+        nameSlots[k]->showName(text); // the type follows the slot's width
+    }
+    resultButton->setFixedWidth(slotWidth);
+    resultButton->move(4, qMax(16 + pitch * m_count + 2, height() - resultButton->height() - 4));
 }

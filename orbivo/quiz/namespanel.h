@@ -26,7 +26,16 @@ public:
 
     // The slot the keyboard is on is drawn yellow on blue, the others blue on yellow.
     void setSlotFocused(int slot, bool focused);
+    // The slots in use: they share the column's height (closer together in a low window) and
+    // its width.
+    void setSlotCount(int count);
+    // The study mode lists every name with its marker's number and needs no result button.
+    void setStudy(bool study);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layOut();
+    int m_count = Slots;
 };

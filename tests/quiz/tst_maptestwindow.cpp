@@ -12,6 +12,7 @@
 #include "session/session.h"
 #include "quiz/maptestwindow.h"
 #include "quiz/markerwidgets.h"
+#include "quiz/zoompolicy.h"
 #include "quiz/maptestwindow.h"
 
 #include <QAction>
@@ -126,7 +127,9 @@ private slots:
     void badTestFilesLeaveTheProgramIdle();
     void keys();
     void clientModeClosing();
+    void mapFitsTheWindow_data();
     void mapFitsTheWindow();
+    void zoomAndPan();
     void rightAnswersAfterTheResult();
     void keyboardAnsweringGivesTheSameOutcome();
 };
@@ -148,14 +151,21 @@ void TestTestWindow::windowAsDesigned()
                                              "ten_sam_test_button:Załaduj ten sam test | "
                                              "ToolButton6:Cofnij ostatnie posunięcie | Zamknij_button:Przerwij test | "
                                              "rzeczywisty_rozmiar:Rzeczywisty rozmiar mapy  [Ctrl+0] "
-                                             "poprawne_odpowiedzi:Pokaż poprawne odpowiedzi"));
+                                             "poprawne_odpowiedzi:Pokaż poprawne odpowiedzi "
+                                             "powtorz_bledne:Jeszcze raz tylko pola z błędną odpowiedzią (bez oceny) | "
+                                             "powieksz:Powiększ mapę  [Ctrl++] pomniejsz:Pomniejsz mapę  [Ctrl+-]"));
+    // The right answers and the practice are read from their buttons, not guessed from a picture.
+    for (QAction *a : {t.w->answersAction, t.w->practiceAction})
+        QCOMPARE(qobject_cast<QToolButton *>(t.w->toolBar->widgetForAction(a))->toolButtonStyle(),
+                 Qt::ToolButtonTextBesideIcon);
     QVERIFY(!t.w->undoAction->isEnabled());
 
     QStringList menu;
     for (QAction *a : t.w->popupMenu->actions())
         menu << (a->isSeparator() ? QStringLiteral("|") : a->text());
     QCOMPARE(menu, (QStringList{"Wynik testu  [F4]", "|", "Załaduj inny test  [F3]", "Zładuj ponownie ten test", "|",
-                                "Cofnij wybór", "|", "Rzeczywisty rozmiar mapy", "Pokaż poprawne odpowiedzi", "|",
+                                "Cofnij wybór", "|", "Rzeczywisty rozmiar mapy", "Powiększ mapę  [Ctrl++]",
+                                "Pomniejsz mapę  [Ctrl+-]", "Pokaż poprawne odpowiedzi", "Powtórz błędne", "|",
                                 "Legenda  [F2]", "|", "Przerwij test  [F5]"}));
     QVERIFY(t.w->naturalSizeAction->isCheckable() && !t.w->naturalSizeAction->isChecked());
     QVERIFY(!t.w->answersAction->isEnabled()); // never before the result
@@ -168,7 +178,13 @@ void TestTestWindow::windowAsDesigned()
     QCOMPARE(t.w->hint->height(), 25);
     QVERIFY(t.w->hint->width() <= 480);
     for (int k = 1; k <= MapTestWindow::Slots; ++k) {
-        QCOMPARE(t.w->nameSlots[k]->geometry(), QRect(4, 16 + 24 * (k - 1), 136, 21));
+        // Every slot in the column, under the one before it, above the result button.
+        const QRect slot = t.w->nameSlots[k]->geometry();
+        QVERIFY(t.w->namesPanel->rect().contains(slot));
+        QVERIFY(slot.width() >= 136 && slot.height() >= 13);
+        if (k > 1)
+            QVERIFY(slot.top() > t.w->nameSlots[k - 1]->geometry().bottom());
+        QVERIFY(slot.bottom() < t.w->resultButton->geometry().top());
         QVERIFY(t.w->nameSlots[k]->isReadOnly());
         QCOMPARE(t.w->nameSlots[k]->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(t.w->markers[k]->isHidden());
@@ -586,48 +602,117 @@ struct BigMap : Launched
     }
 };
 
+void TestTestWindow::mapFitsTheWindow_data()
+{
+    // The main window's size in logical pixels: a screen at a display scale is a smaller window.
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366x768 at 1.0") << QSize(1366, 768);
+    QTest::newRow("1366x768 at 1.25") << QSize(1093, 614);
+    QTest::newRow("1366x768 at 1.5") << QSize(911, 512);
+    QTest::newRow("1366x768 at 2.0") << QSize(683, 384);
+    QTest::newRow("1024x600 at 1.0") << QSize(1024, 600);
+    QTest::newRow("1024x600 at 1.5") << QSize(683, 400);
+}
+
 void TestTestWindow::mapFitsTheWindow()
 {
-    BigMap t(QSize(1366, 768));
+    QFETCH(QSize, window);
+    BigMap t(window);
     t.load();
     QVERIFY(t.w);
-    QVERIFY2(t.w->mapScale() < 1.0 && t.w->mapScale() >= MapTestWindow::MinimumScale,
-             qPrintable(QString::number(t.w->mapScale())));
-    // Every box lies inside the visible area: nothing to scroll for.
+    QCoreApplication::processEvents();
+    // The whole map is in view: nothing to scroll for, every box inside the visible area, and a
+    // drop at the box's place on the scaled map lands on that box.
+    QCOMPARE(t.w->mapScroll->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->maximum(), 0);
     QWidget *viewport = t.w->mapScroll->viewport();
+    QWidget *canvas = t.w->mapScroll->widget();
     for (int k = 1; k <= 16; ++k) {
         const QRect box(t.w->markers[k]->mapTo(viewport, QPoint(0, 0)), t.w->markers[k]->size());
         QVERIFY2(viewport->rect().contains(box), qPrintable(QStringLiteral("marker %1").arg(k)));
-        // A drop at the box's place on the scaled map lands on that box.
-        QWidget *canvas = t.w->mapScroll->widget();
         const QPoint centre(qRound((BigMap::config().at(2 * k).toInt() + 64) * t.w->mapScale()),
                             qRound((BigMap::config().at(2 * k + 1).toInt() + 12) * t.w->mapScale()));
         QCOMPARE(canvas->childAt(centre), static_cast<QWidget *>(t.w->markers[k]));
+        // Every name and the result button in the names column.
+        QVERIFY2(t.w->namesPanel->rect().contains(t.w->nameSlots[k]->geometry()), qPrintable(QString::number(k)));
     }
-    QCOMPARE(t.w->markers[1]->width(), qRound(129 * t.w->mapScale()));
-    QCOMPARE(t.w->mapImage->pixmap().width(), qRound(1100 * t.w->mapScale()));
+    QVERIFY(t.w->namesPanel->rect().contains(t.w->resultButton->geometry()));
+    QVERIFY(t.w->rect().contains(t.w->hint->geometry()));
+    // The width the map leaves free goes to the names column (up to its widest).
+    const int free = t.w->mapPanel->width() - canvas->width();
+    QVERIFY2(free < 40 || t.w->namesPanel->width() == ZoomPolicy::NamesColumnMax, qPrintable(QString::number(free)));
+    // The boxes stay readable while the map is small.
+    QVERIFY(t.w->markers[1]->width() >= qRound(129 * qMin(t.w->mapScale() * 1.5, 0.7)) - 1);
+}
 
+void TestTestWindow::zoomAndPan()
+{
+    BigMap t(QSize(1366, 768));
+    t.load();
+    QCoreApplication::processEvents();
+    const double fitted = t.w->mapScale();
+    QVERIFY(fitted < 1.0);
+    QWidget *keys = t.w->mapScroll;
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(t.w->mapScale(), fitted * 1.25);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(keys, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(t.w->mapScale(), MapPanel::MaximumScale);
+    QCOMPARE(t.w->mapImage->pixmap().width(), 2200);
+    QVERIFY(t.w->mapScroll->verticalScrollBar()->maximum() > 0);
+    // At every zoom a drop at a box's place lands on it, and the keyboard places names.
+    QWidget *canvas = t.w->mapScroll->widget();
+    const QPoint centre(qRound((BigMap::config().at(2 * 7).toInt() + 64) * 2.0),
+                        qRound((BigMap::config().at(2 * 7 + 1).toInt() + 12) * 2.0));
+    QCOMPARE(canvas->childAt(centre), static_cast<QWidget *>(t.w->markers[7]));
+    QTest::keyClick(keys, Qt::Key_Tab);
+    const QString name = t.w->nameSlots[t.w->focusedSlot()]->text();
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClicks(keys, "7");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QCOMPARE(t.w->markers[7]->text(), name);
+
+    // The right button held pans the map; a right click alone opens the menu.
+    QWidget *viewport = t.w->mapScroll->viewport();
+    const auto mouse = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton,
+                      buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    t.w->mapScroll->horizontalScrollBar()->setValue(0);
+    t.w->mapScroll->verticalScrollBar()->setValue(0);
+    mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::RightButton);
+    mouse(QEvent::MouseMove, QPoint(200, 150), Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(200, 150), Qt::NoButton);
+    QCOMPARE(t.w->mapScroll->horizontalScrollBar()->value(), 100);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->value(), 150);
+    QVERIFY(!t.w->popupMenu->isVisible());
+    mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(300, 300), Qt::NoButton);
+    QVERIFY(t.w->popupMenu->isVisible());
+    t.w->popupMenu->hide();
+
+    // Ctrl and the wheel zoom out, keeping the point under the pointer; not below the fitted size.
+    for (int i = 0; i < 10; ++i) {
+        QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    QCOMPARE(t.w->mapScale(), fitted);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->maximum(), 0);
     // "Rzeczywisty rozmiar mapy" and Ctrl+0 switch to natural size and back.
     t.w->naturalSizeAction->trigger();
     QCOMPARE(t.w->mapScale(), 1.0);
-    QCOMPARE(t.w->mapScroll->widget()->size(), QSize(1100, 900));
     QCOMPARE(t.w->markers[16]->pos(), QPoint(20 + 230 * 3, 40 + 270 * 3));
-    QTest::keyClick(t.w->mapScroll, Qt::Key_0, Qt::ControlModifier);
-    QVERIFY(!t.w->naturalSizeAction->isChecked());
-    QVERIFY(t.w->mapScale() < 1.0);
-
-    // A small window: no smaller than 70 %, and the map scrolls.
-    mainWindow()->resize(800, 500);
-    QCOMPARE(t.w->mapScale(), MapTestWindow::MinimumScale);
-    QCOMPARE(t.w->mapScroll->widget()->size(), QSize(770, 630));
-    t.w->mapScroll->show();
-    QCoreApplication::processEvents();
-    QVERIFY(t.w->mapScroll->verticalScrollBar()->maximum() > 0);
-    // Dragging a name near the bottom edge scrolls the map.
-    const int before = t.w->mapScroll->verticalScrollBar()->value();
-    auto *canvas = t.w->mapScroll->findChild<MapCanvas *>();
-    emit canvas->nameDraggedTo(canvas->mapFrom(viewport, QPoint(100, viewport->height() - 5)));
-    QVERIFY(t.w->mapScroll->verticalScrollBar()->value() > before);
+    QTest::keyClick(keys, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(t.w->mapScale(), fitted);
+    // Dragging a name near the edge of a zoomed map scrolls it.
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::ControlModifier);
+    t.w->mapScroll->verticalScrollBar()->setValue(0);
+    auto *map = t.w->mapScroll->findChild<MapCanvas *>();
+    emit map->nameDraggedTo(map->mapFrom(viewport, QPoint(100, viewport->height() - 5)));
+    QVERIFY(t.w->mapScroll->verticalScrollBar()->value() > 0);
 }
 
 void TestTestWindow::rightAnswersAfterTheResult()
