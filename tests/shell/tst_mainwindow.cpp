@@ -108,7 +108,7 @@ void TestMainWindow::menusAndToolbarInOrder()
     // the region's tests, then the same tests in the study mode
     QCOMPARE(items.size(), 10);
     QCOMPARE(items.last(), QStringLiteral("Nauka (mapa z odpowiedziami)"));
-    QCOMPARE(polska->actions().last()->menu()->actions().size(), 7);
+    QCOMPARE(polska->actions().last()->menu()->actions().size(), 8); // every test of the region
     QCOMPARE(mainWindow()->command("Wyspynawiecie1")->text(), QStringLiteral("Wyspy "));
     QCOMPARE(mainWindow()->command("druk_wyniki2")->isEnabled(), false);
     QCOMPARE(mainWindow()->command("Zamknij_MDI")->toolTip(), QStringLiteral("Zamknij aktywne, podrzędne okno"));
