@@ -41,7 +41,7 @@ int slotPitch(int height, int count)
 {
     if (count <= 0)
         return 24;
-    return qBound(14, (height - 16 - 30) / count, 24);
+    return qBound(12, (height - 16 - 30) / count, 24);
 }
 
 } // namespace ZoomPolicy

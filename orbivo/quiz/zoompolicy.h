@@ -8,7 +8,7 @@
 
 namespace ZoomPolicy {
 
-constexpr double MinimumScale = 0.2;  // the smallest fitted scale (a tiny window scrolls below it)
+constexpr double MinimumScale = 0.1;  // the smallest fitted scale (a tiny window scrolls below it)
 constexpr double MaximumScale = 2.0;  // zoomed in at most to twice the natural size
 constexpr double Step = 1.25;         // one zoom step
 constexpr double ReadableBox = 0.7;   // boxes are not drawn smaller than this ...
@@ -27,7 +27,8 @@ double zoomed(double current, int steps, double fitted);
 // NamesColumnMin..NamesColumnMax.
 int namesColumnWidth(int clientWidth, int fittedMapWidth);
 // The pitch of the name slots so that `count` slots, the heading (16) and the result button
-// (30) fit `height`: 24 when there is room, never less than 14.
+// (30) fit `height`: 24 when there is room, never less than 12 (at a display scale of 2 that is
+// still 24 pixels of the screen).
 int slotPitch(int height, int count);
 
 } // namespace ZoomPolicy
