@@ -13,10 +13,13 @@
 #include "quiz/maptestwindow.h"
 #include "quiz/markerwidgets.h"
 #include "quiz/zoompolicy.h"
+#include "quiz/misseditems.h"
 #include "quiz/maptestwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +135,8 @@ private slots:
     void zoomAndPan();
     void rightAnswersAfterTheResult();
     void keyboardAnsweringGivesTheSameOutcome();
+    void studyModeShowsEveryAnswer();
+    void mistakesShownThenPractised();
 };
 
 void TestTestWindow::windowAsDesigned()
@@ -806,6 +811,142 @@ void TestTestWindow::keyboardAnsweringGivesTheSameOutcome()
     QCOMPARE(byKeyboard.bad, byMouse.bad);
     QCOMPARE(byKeyboard.grade, byMouse.grade);
     QCOMPARE(byKeyboard.good, QStringLiteral("3"));
+}
+
+void TestTestWindow::studyModeShowsEveryAnswer()
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    for (const char *file : {"PM.dat", "PM_o.dat", "Polska_miasta.jpg"})
+        QVERIFY(env.copyShipped(QString::fromLatin1(file)));
+    settings().wizardAtStart = 0;
+    mainWindow()->show();
+    mainWindow()->openStudy("miasta_polski");
+    QPointer<MapTestWindow> w = mainWindow()->testWindow();
+    QVERIFY(w);
+    QCOMPARE(w->mode(), MapTestWindow::Mode::Study);
+    w->loadTick();
+    QCOMPARE(session().testTitle(), QStringLiteral("Nauka: Polska - Największe miasta"));
+    // All 16 names on their markers and in the list with their numbers; nothing to judge.
+    QCOMPARE(w->round().markerCount(), 16);
+    for (int k = 1; k <= 16; ++k) {
+        const QString name = w->round().rightName(k);
+        QVERIFY(!name.isEmpty());
+        QVERIFY(w->markers[k]->isVisible());
+        QCOMPARE(w->markers[k]->text(), name);
+        QCOMPARE(w->nameSlots[k]->text(), QStringLiteral("%1. %2").arg(k).arg(name));
+        QCOMPARE(w->markers[k]->accessibleName(), QStringLiteral("Znacznik %1: %2").arg(k).arg(name));
+    }
+    QVERIFY(w->resultButton->isHidden());
+    QVERIFY(!w->resultAction->isEnabled() && !w->clock->isActive());
+    QCOMPARE(w->namesLabel->text(), QStringLiteral("Nazwy i numery pól"));
+    // A click on a marker, a click on a name or the marker's number points it out.
+    QTest::mouseClick(w->markers[3], Qt::LeftButton);
+    QCOMPARE(w->studyMarker(), 3);
+    QCOMPARE(w->hint->text(), QStringLiteral("3: ") + w->round().rightName(3));
+    QCOMPARE(w->nameSlots[3]->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QCOMPARE(w->markers[3]->palette().color(QPalette::Window), QColor(255, 230, 0));
+    QTest::keyClicks(w->mapScroll, "16");
+    QCOMPARE(w->studyMarker(), 16);
+    QCOMPARE(w->markers[3]->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QTest::keyClick(w->mapScroll, Qt::Key_Down);
+    QCOMPARE(w->studyMarker(), 1);
+    w->pickName(5);
+    QCOMPARE(w->studyMarker(), 5);
+    // It zooms like the test.
+    const double fitted = w->mapScale();
+    QTest::keyClick(w->mapScroll, Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(w->mapScale() > fitted);
+    // Drops and the result do nothing; closing writes nothing anywhere.
+    w->dropName(1, 2);
+    QCOMPARE(w->markers[1]->text(), w->round().rightName(1));
+    bool shown = watchResult([&] { w->showResult(); }).shown;
+    QVERIFY(!shown);
+    w->abort();
+    QVERIFY(mainWindowIdle());
+    QVERIFY(!QFile::exists(env.path("Wyniki.ovw")));
+    QCOMPARE(QDir(env.path(".")).entryList({"Powtorki_*"}, QDir::Files), QStringList());
+
+    // Not offered to a classroom client.
+    session().setMode(Session::Mode::Client);
+    mainWindow()->openStudy("miasta_polski");
+    QVERIFY(!mainWindow()->testWindow());
+    session().setMode(Session::Mode::Local);
+    session().setLock(Session::Lock::Idle);
+}
+
+void TestTestWindow::mistakesShownThenPractised()
+{
+    Launched t;
+    settings().users = QStringList{"Ola Nowak"};
+    t.load();
+    QVERIFY(resultDialog()->closeTestCheck->isChecked()); // the default stays
+    // Łódź and Kraków swapped on 2 and 3, the rest right: two wrong answers.
+    const QStringList placed = {"", "Warszawa", "Łódź", "Kraków", "Wrocław", "Poznań "};
+    for (int k = 1; k <= 4; ++k)
+        t.w->dropName(k, t.slotOf(placed[k]));
+    bool offered = false;
+    const Result r = t.result([&] { t.w->dropName(5, t.slotOf(placed[5])); }, [&] {
+        offered = resultDialog()->answersButton->isVisible();
+        QCOMPARE(resultDialog()->goodMark->text(), QStringLiteral("✓"));
+        QCOMPARE(resultDialog()->badMark->text(), QStringLiteral("✗"));
+        resultDialog()->nameCombo->setCurrentIndex(0);
+        resultDialog()->answersButton->click();
+    });
+    QVERIFY(r.shown);
+    QVERIFY(offered);
+    QCOMPARE(r.bad, QStringLiteral("2"));
+    settleWindows();
+    // The test window stays, with the two right names readable under the wrong boxes.
+    QVERIFY(t.w && !t.w->isClosed());
+    QCOMPARE(resultDialog()->ending(), ResultDialog::Ending::ShowAnswers);
+    for (int k = 1; k <= 5; ++k) {
+        QLabel *c = t.w->mapPanel->correctionLabel(k);
+        const bool wrong = k == 2 || k == 3;
+        QCOMPARE(t.w->markers[k]->mark(), wrong ? QStringLiteral("✗") : QStringLiteral("✓"));
+        QCOMPARE(c->isVisible(), wrong);
+        if (!wrong)
+            continue;
+        QCOMPARE(c->text(), QStringLiteral("✓ ") + Expected[k]);
+        QCOMPARE(c->font().pointSize(), 8); // the size of the names
+        QVERIFY(c->geometry().top() > t.w->markers[k]->geometry().bottom() - 1); // under the box, not over it
+        QVERIFY(c->fontMetrics().horizontalAdvance(c->text()) <= c->contentsRect().width());
+    }
+    QCOMPARE(t.w->markers[2]->accessibleName(), QStringLiteral("Znacznik 2: Łódź – źle, poprawnie: Kraków"));
+    QVERIFY(!QFile::exists(t.env.path("Wyniki.ovw")));
+    // The pupil's two mistakes are remembered in the pupil's own file.
+    MissedItems remembered(QStringLiteral("Ola Nowak"));
+    QVERIFY(remembered.load(ProgramDir::writablePath()));
+    QCOMPARE(remembered.items().size(), 2);
+
+    // "Powtórz błędne": a round of exactly those two, at their places on the same map.
+    QVERIFY(t.w->practiceAction->isEnabled());
+    const QPoint at2 = t.w->markers[2]->pos(), at3 = t.w->markers[3]->pos();
+    t.w->practiceAction->trigger();
+    QCOMPARE(t.w->mode(), MapTestWindow::Mode::Practice);
+    QCOMPARE(t.w->round().markerCount(), 2);
+    QCOMPARE(QStringList({t.w->round().rightName(1), t.w->round().rightName(2)}), (QStringList{"Kraków", "Łódź"}));
+    QCOMPARE(t.w->markers[1]->pos(), at2);
+    QCOMPARE(t.w->markers[2]->pos(), at3);
+    QVERIFY(t.w->markers[3]->isHidden());
+    // Wrong again once, then right: no result window, nothing graded or saved.
+    t.w->dropName(1, t.slotOf("Łódź"));
+    Result again = t.result([&] { t.w->dropName(2, t.slotOf("Kraków")); });
+    QVERIFY(!again.shown);
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Powtórka: dobrze 0 z 2"));
+    QVERIFY(t.w->practiceAction->isEnabled());
+    t.w->practiceAction->trigger();
+    QCOMPARE(t.w->round().markerCount(), 2);
+    t.w->dropName(1, t.slotOf("Kraków"));
+    again = t.result([&] { t.w->dropName(2, t.slotOf("Łódź")); });
+    QVERIFY(!again.shown);
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Powtórka: wszystko dobrze!"));
+    QVERIFY(!t.w->practiceAction->isEnabled());
+    QVERIFY(!QFile::exists(t.env.path("Wyniki.ovw")));
+    // Put right in practice: off the pupil's list.
+    QVERIFY(remembered.load(ProgramDir::writablePath()));
+    QVERIFY(remembered.isEmpty());
+    settings().users.clear();
 }
 
 QTEST_MAIN(TestTestWindow)
