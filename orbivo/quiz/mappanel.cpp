@@ -307,7 +307,7 @@ void MapPanel::updateAccessibleNames()
 {
     for (int k = 1; k <= Slots; ++k) {
         const QString text = markers[k]->text();
-        QString name = QStringLiteral("Znacznik %1: ").arg(k) + (text.isEmpty() ? QStringLiteral("pusty") : text);
+        QString name = QStringLiteral("Znacznik %1: ").arg(m_numbers.value(k - 1, k)) + (text.isEmpty() ? QStringLiteral("pusty") : text);
         if (m_verdict[k] == Verdict::Right)
             name += QStringLiteral(" – dobrze");
         else if (m_verdict[k] == Verdict::Wrong)

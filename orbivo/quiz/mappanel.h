@@ -64,6 +64,9 @@ public:
     // Study mode: marker k stands out (0: none).
     void highlight(int k);
     bool judgedWrong(int k) const { return k >= 1 && k <= Slots && m_verdict[k] == Verdict::Wrong; }
+    // The numbers printed beside the markers on the map when they differ from 1..N (a practice
+    // round of some markers keeps their numbers); empty: 1..N.
+    void setNumbers(const QList<int> &numbers) { m_numbers = numbers; }
     // The names a screen reader reads for the markers: number, text, verdict.
     void updateAccessibleNames();
     // A name dragged near an edge of the visible part of a scrolling map scrolls the map.
@@ -98,4 +101,5 @@ private:
     std::array<Verdict, Slots + 1> m_verdict{};
     std::array<QLabel *, Slots + 1> m_corrections{};
     int m_highlighted = 0;
+    QList<int> m_numbers;
 };

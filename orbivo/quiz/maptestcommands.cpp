@@ -111,24 +111,6 @@ void MapTestWindow::buildToolBar()
     naturalSizeAction->setCheckable(true);
     connect(naturalSizeAction, &QAction::toggled, this, &MapTestWindow::setNaturalSize);
     toolBar->addAction(naturalSizeAction);
-    answersAction = new QAction(glyph(false), QStringLiteral("Pokaż poprawne odpowiedzi"), this);
-    answersAction->setObjectName(QStringLiteral("poprawne_odpowiedzi"));
-    answersAction->setToolTip(QStringLiteral("Pokaż poprawne odpowiedzi"));
-    answersAction->setEnabled(false); // never before the result
-    connect(answersAction, &QAction::triggered, this, &MapTestWindow::showRightAnswers);
-    toolBar->addAction(answersAction);
-    practiceAction = new QAction(practiceGlyph(), QStringLiteral("Powtórz błędne"), this);
-    practiceAction->setObjectName(QStringLiteral("powtorz_bledne"));
-    practiceAction->setToolTip(QStringLiteral("Jeszcze raz tylko pola z błędną odpowiedzią (bez oceny)"));
-    practiceAction->setEnabled(false);
-    connect(practiceAction, &QAction::triggered, this, &MapTestWindow::practiseMissed);
-    toolBar->addAction(practiceAction);
-    // These two are read, not guessed from a picture: their buttons carry their names.
-    for (QAction *a : {answersAction, practiceAction}) {
-        if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(a)))
-            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    toolBar->addSeparator();
     zoomInAction = new QAction(zoomGlyph(true), QStringLiteral("Powiększ mapę  [Ctrl++]"), this);
     zoomInAction->setObjectName(QStringLiteral("powieksz"));
     connect(zoomInAction, &QAction::triggered, this, &MapTestWindow::zoomIn);
@@ -137,6 +119,21 @@ void MapTestWindow::buildToolBar()
     connect(zoomOutAction, &QAction::triggered, this, &MapTestWindow::zoomOut);
     toolBar->addAction(zoomInAction);
     toolBar->addAction(zoomOutAction);
+    toolBar->addSeparator();
+    answersAction = new QAction(glyph(false), QStringLiteral("Pokaż poprawne odpowiedzi"), this);
+    answersAction->setObjectName(QStringLiteral("poprawne_odpowiedzi"));
+    answersAction->setToolTip(QStringLiteral("Pokaż poprawne odpowiedzi"));
+    answersAction->setEnabled(false); // never before the result
+    connect(answersAction, &QAction::triggered, this, &MapTestWindow::showRightAnswers);
+
+    practiceAction = new QAction(practiceGlyph(), QStringLiteral("Powtórz błędne"), this);
+    practiceAction->setObjectName(QStringLiteral("powtorz_bledne"));
+    practiceAction->setToolTip(QStringLiteral("Jeszcze raz tylko pola z błędną odpowiedzią (bez oceny)"));
+    practiceAction->setEnabled(false);
+    connect(practiceAction, &QAction::triggered, this, &MapTestWindow::practiseMissed);
+    // These two are read, not guessed from a picture: their buttons, with their names, stand in
+    // the names column (free once the names are placed), where the toolbar cannot crowd them out.
+    namesPanel->setCommands(answersAction, practiceAction);
 }
 
 void MapTestWindow::buildMenu()

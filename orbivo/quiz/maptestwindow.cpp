@@ -143,8 +143,10 @@ void MapTestWindow::placeHint()
         if (QWidget *button = toolBar->widgetForAction(a); button && button->isVisible())
             buttonsEnd = qMax(buttonsEnd, toolBar->mapTo(this, button->geometry().topRight()).x() + 1);
     }
-    hint->setFixedWidth(qBound(120, right - buttonsEnd, qRound(480 * mapScale())));
-    hint->move(qMax(0, right - hint->width()), hint->y());
+    // Where the toolbar leaves too little room, the hint stands under it, over the map's corner.
+    const bool crowded = right - buttonsEnd < 200;
+    hint->setFixedWidth(crowded ? qMin(right, 260) : qBound(120, right - buttonsEnd, 480));
+    hint->move(qMax(0, right - hint->width()), crowded ? toolBar->height() : 0);
 }
 
 void MapTestWindow::setPanelWidth()
@@ -572,6 +574,12 @@ bool MapTestWindow::layOutMarkers()
     answersAction->setEnabled(false);
     updatePracticeCommand();
     namesPanel->setSlotCount(n);
+    QList<int> numbers;
+    if (m_mode == Mode::Practice) {
+        for (const Practice::Origin &o : std::as_const(m_origins))
+            numbers.append(o.marker);
+    }
+    mapPanel->setNumbers(numbers);
     namesPanel->setStudy(m_mode == Mode::Study);
     mapPanel->highlight(0);
     namesPanel->setSlotFocused(m_keys.focusedSlot(), false);
@@ -653,11 +661,20 @@ void MapTestWindow::showTyped()
 
 void MapTestWindow::placeTyped()
 {
-    const int marker = m_keys.typedMarker().toInt();
+    const int typed = m_keys.typedMarker().toInt();
+    int marker = typed;
+    if (m_mode == Mode::Practice) {
+        // A practice round keeps the numbers printed on the map.
+        marker = 0;
+        for (int k = 1; k <= m_origins.size(); ++k) {
+            if (m_origins.at(k - 1).marker == typed)
+                marker = k;
+        }
+    }
     const int slot = m_keys.pickedSlot();
     if (marker < 1 || marker > m_round.markerCount()) {
         m_keys.clearTyped(); // the name stays picked
-        setHint(QStringLiteral("Nie ma pola o numerze ") + QString::number(marker));
+        setHint(QStringLiteral("Nie ma pola o numerze ") + QString::number(typed));
         return;
     }
     m_keys.cancelPick();

@@ -82,9 +82,10 @@ MarkerBox::MarkerBox(int marker, QWidget *scope, QWidget *parent)
 
 void MarkerBox::setScale(double scale)
 {
-    setFixedSize(qRound(129 * scale), qRound(25 * scale));
+    // On a small map the type stays readable (a long name is drawn smaller to fit, see below).
+    setFixedSize(qRound(129 * scale), qMax(qRound(25 * scale), 15));
     QFont f = font();
-    f.setPointSizeF(8 * scale);
+    f.setPointSizeF(qMax(8 * scale, 6.5));
     setFont(f);
 }
 
@@ -160,7 +161,7 @@ void MarkerBox::paintEvent(QPaintEvent *event)
     drawFrame(&p);
     QFont small = font();
     qreal size = small.pointSizeF() > 0 ? small.pointSizeF() : QFontInfo(small).pointSizeF();
-    while (size > 5 && QFontMetrics(small).horizontalAdvance(shown) > area.width()) {
+    while (size > 4 && QFontMetrics(small).horizontalAdvance(shown) > area.width()) {
         size -= 0.5;
         small.setPointSizeF(size);
     }
@@ -200,7 +201,8 @@ NameSlot::NameSlot(int slot, QWidget *parent) : QLineEdit(parent), m_slot(slot)
 
 void NameSlot::showName(const QString &name)
 {
-    QFont f = MarkerLook::boldFont({}, 8);
+    // A wide names column shows the names larger (as far as the slot's height allows).
+    QFont f = MarkerLook::boldFont({}, width() >= 250 ? 10 : 8);
     const int room = width() - 8;
     qreal size = f.pointSizeF();
     while (size > 5.5

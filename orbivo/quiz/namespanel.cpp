@@ -4,6 +4,7 @@
 #include "quiz/zoompolicy.h"
 
 #include <QFile>
+#include <QAction>
 #include <QLabel>
 #include <QToolButton>
 
@@ -42,6 +43,30 @@ NamesPanel::NamesPanel(QWidget *parent) : QWidget(parent)
     resultButton->setFont(boldFont({}, 8));
     resultButton->setStyleSheet(QStringLiteral("QToolButton { color: white; } QToolButton:disabled { color: #9fb3c8; }"));
     resultButton->setFixedSize(136, 25);
+}
+
+void NamesPanel::setCommands(QAction *answers, QAction *practice)
+{
+    const auto make = [this](QAction *action, const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setDefaultAction(action);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(20, 20));
+        b->setFont(boldFont({}, 9));
+        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; background: #fff8d0; border: 1px solid #c0a000; "
+                                        "border-radius: 3px; padding: 2px; }"));
+        b->setFixedHeight(28);
+        b->setVisible(action->isEnabled());
+        connect(action, &QAction::changed, b, [this, b, action] {
+            b->setVisible(action->isEnabled());
+            layOut();
+        });
+        return b;
+    };
+    answersButton = make(answers, QStringLiteral("pokaz_poprawne"));
+    practiceButton = make(practice, QStringLiteral("powtorz"));
+    layOut();
 }
 
 void NamesPanel::setSlotFocused(int slot, bool focused)
@@ -84,5 +109,15 @@ void NamesPanel::layOut()
         nameSlots[k]->showName(text); // the type follows the slot's width
     }
     resultButton->setFixedWidth(slotWidth);
-    resultButton->move(4, qMax(16 + pitch * m_count + 2, height() - resultButton->height() - 4));
+    int y = qMax(16 + pitch * m_count + 2, height() - resultButton->height() - 4);
+    resultButton->move(4, y);
+    // The commands after the result stand above the result button.
+    for (QToolButton *b : {practiceButton, answersButton}) {
+        if (!b || !b->isVisibleTo(this))
+            continue;
+        b->setFixedWidth(slotWidth);
+        y -= b->height() + 4;
+        b->move(4, y);
+        b->raise();
+    }
 }

@@ -23,6 +23,11 @@ public:
     QLabel *label = nullptr;         // Label1
     std::array<NameSlot *, Slots + 1> nameSlots{}; // e1..e17 (index 0 unused)
     QToolButton *resultButton = nullptr; // SpeedButton1
+    // After the result: "Pokaż poprawne odpowiedzi" and "Powtórz błędne", read from the column
+    // (shown while their commands are available).
+    QToolButton *answersButton = nullptr;  // pokaz_poprawne
+    QToolButton *practiceButton = nullptr; // powtorz
+    void setCommands(QAction *answers, QAction *practice);
 
     // The slot the keyboard is on is drawn yellow on blue, the others blue on yellow.
     void setSlotFocused(int slot, bool focused);

@@ -15,9 +15,9 @@ double fitted(const QSize &picture, const QSize &room)
 
 double boxScale(double mapScale)
 {
-    if (mapScale >= ReadableBox)
-        return mapScale;
-    return qMax(mapScale, qMin(ReadableBox, mapScale * BoxGrowth));
+    // The boxes keep to the map's scale: larger ones would hide the numbers printed beside them.
+    // Their type stays readable on its own (MarkerBox).
+    return mapScale;
 }
 
 double zoomed(double current, int steps, double fitted)

@@ -1,7 +1,6 @@
 #pragma once
 // How the test window's map fits and zooms, in logical pixels and without any widget (so that
-// it holds at every display scale): the fitted scale of the map, the scale of the marker boxes
-// (they stay readable when the map shrinks a lot), the zoom steps, the names column's share of
+// it holds at every display scale): the fitted scale of the map, the scale of the marker boxes, the zoom steps, the names column's share of
 // the width and the pitch of its name slots.
 
 #include <QSize>
@@ -11,14 +10,12 @@ namespace ZoomPolicy {
 constexpr double MinimumScale = 0.1;  // the smallest fitted scale (a tiny window scrolls below it)
 constexpr double MaximumScale = 2.0;  // zoomed in at most to twice the natural size
 constexpr double Step = 1.25;         // one zoom step
-constexpr double ReadableBox = 0.7;   // boxes are not drawn smaller than this ...
-constexpr double BoxGrowth = 1.5;     // ... unless the map is smaller than ReadableBox / BoxGrowth
 constexpr int NamesColumnMin = 150;
-constexpr int NamesColumnMax = 300;
+constexpr int NamesColumnMax = 460;
 
 // The scale at which the whole picture fits the room (never above 1, never below MinimumScale).
 double fitted(const QSize &picture, const QSize &room);
-// The scale of the boxes on a map drawn at mapScale.
+// The scale of the boxes on a map drawn at mapScale (their type has a readable minimum).
 double boxScale(double mapScale);
 // One or more zoom steps from `current` (negative: out), kept between fitted and MaximumScale
 // (never below the fitted scale).

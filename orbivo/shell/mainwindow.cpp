@@ -916,6 +916,7 @@ void MainWindow::openStudy(const QString &key)
         if (title.startsWith(QStringLiteral("Test: ")))
             title = title.mid(6);
         m_session.setTestTitle(QStringLiteral("Nauka: ") + title);
+        setPanel(1, QStringLiteral("Nauka: ") + title);
     }
 }
 

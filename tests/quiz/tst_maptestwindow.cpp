@@ -137,6 +137,7 @@ private slots:
     void keyboardAnsweringGivesTheSameOutcome();
     void studyModeShowsEveryAnswer();
     void mistakesShownThenPractised();
+    void reviewOfRememberedMistakes();
 };
 
 void TestTestWindow::windowAsDesigned()
@@ -156,13 +157,15 @@ void TestTestWindow::windowAsDesigned()
                                              "ten_sam_test_button:Załaduj ten sam test | "
                                              "ToolButton6:Cofnij ostatnie posunięcie | Zamknij_button:Przerwij test | "
                                              "rzeczywisty_rozmiar:Rzeczywisty rozmiar mapy  [Ctrl+0] "
-                                             "poprawne_odpowiedzi:Pokaż poprawne odpowiedzi "
-                                             "powtorz_bledne:Jeszcze raz tylko pola z błędną odpowiedzią (bez oceny) | "
-                                             "powieksz:Powiększ mapę  [Ctrl++] pomniejsz:Pomniejsz mapę  [Ctrl+-]"));
-    // The right answers and the practice are read from their buttons, not guessed from a picture.
-    for (QAction *a : {t.w->answersAction, t.w->practiceAction})
-        QCOMPARE(qobject_cast<QToolButton *>(t.w->toolBar->widgetForAction(a))->toolButtonStyle(),
-                 Qt::ToolButtonTextBesideIcon);
+                                             "powieksz:Powiększ mapę  [Ctrl++] pomniejsz:Pomniejsz mapę  [Ctrl+-] |"));
+    // The right answers and the practice are read from their buttons in the names column, not
+    // guessed from a picture; they show once there is something to show.
+    QCOMPARE(t.w->namesPanel->answersButton->defaultAction(), t.w->answersAction);
+    QCOMPARE(t.w->namesPanel->practiceButton->defaultAction(), t.w->practiceAction);
+    for (QToolButton *b : {t.w->namesPanel->answersButton, t.w->namesPanel->practiceButton}) {
+        QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY(b->isHidden());
+    }
     QVERIFY(!t.w->undoAction->isEnabled());
 
     QStringList menu;
@@ -240,10 +243,14 @@ void TestTestWindow::loadLaysOutMarkersAndShufflesNames()
     QCOMPARE(t.w->round().data().remainingDrops, 5);
     QCOMPARE(t.w->elapsed(), 0);
     // The hint panel's right edge sits at the scroll box's right edge, clear of the toolbar's
-    // buttons.
+    // buttons (under the toolbar where they leave it too little room).
     QCOMPARE(t.w->hint->x() + t.w->hint->width(), t.w->mapScroll->width());
-    QWidget *closeButton = t.w->toolBar->widgetForAction(t.w->closeAction);
-    QVERIFY(t.w->hint->x() >= closeButton->mapTo(t.w, QPoint(closeButton->width(), 0)).x());
+    for (QAction *a : t.w->toolBar->actions()) {
+        QWidget *button = t.w->toolBar->widgetForAction(a);
+        if (button && button->isVisible())
+            QVERIFY2(!t.w->hint->geometry().intersects(QRect(button->mapTo(t.w, QPoint(0, 0)), button->size())),
+                     qPrintable(a->objectName()));
+    }
 }
 
 void TestTestWindow::oneMarkerTest()
@@ -646,8 +653,9 @@ void TestTestWindow::mapFitsTheWindow()
     // The width the map leaves free goes to the names column (up to its widest).
     const int free = t.w->mapPanel->width() - canvas->width();
     QVERIFY2(free < 40 || t.w->namesPanel->width() == ZoomPolicy::NamesColumnMax, qPrintable(QString::number(free)));
-    // The boxes stay readable while the map is small.
-    QVERIFY(t.w->markers[1]->width() >= qRound(129 * qMin(t.w->mapScale() * 1.5, 0.7)) - 1);
+    // The boxes keep to the map's scale, their type stays readable.
+    QCOMPARE(t.w->markers[1]->width(), qRound(129 * t.w->mapScale()));
+    QVERIFY(t.w->markers[1]->font().pointSizeF() >= 6.5);
 }
 
 void TestTestWindow::zoomAndPan()
@@ -913,6 +921,12 @@ void TestTestWindow::mistakesShownThenPractised()
         QVERIFY(c->fontMetrics().horizontalAdvance(c->text()) <= c->contentsRect().width());
     }
     QCOMPARE(t.w->markers[2]->accessibleName(), QStringLiteral("Znacznik 2: Łódź – źle, poprawnie: Kraków"));
+    // The practice command's button, with its name, in the names column above the result button.
+    QToolButton *practise = t.w->namesPanel->practiceButton;
+    QVERIFY(practise->isVisible());
+    QCOMPARE(practise->text(), QStringLiteral("Powtórz błędne"));
+    QVERIFY(t.w->namesPanel->rect().contains(practise->geometry()));
+    QVERIFY(practise->geometry().bottom() < t.w->resultButton->geometry().top());
     QVERIFY(!QFile::exists(t.env.path("Wyniki.ovw")));
     // The pupil's two mistakes are remembered in the pupil's own file.
     MissedItems remembered(QStringLiteral("Ola Nowak"));
@@ -929,6 +943,18 @@ void TestTestWindow::mistakesShownThenPractised()
     QCOMPARE(t.w->markers[1]->pos(), at2);
     QCOMPARE(t.w->markers[2]->pos(), at3);
     QVERIFY(t.w->markers[3]->isHidden());
+    // The markers keep the numbers printed beside them on the map, for the keyboard too.
+    QCOMPARE(t.w->markers[2]->accessibleName(), QStringLiteral("Znacznik 3: pusty"));
+    t.w->handleKey(Qt::Key_Tab);
+    const QString picked = t.w->nameSlots[t.w->focusedSlot()]->text();
+    t.w->handleKey(Qt::Key_Return);
+    t.w->handleKey(Qt::Key_1);
+    t.w->handleKey(Qt::Key_Return);
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Nie ma pola o numerze 1"));
+    t.w->handleKey(Qt::Key_3);
+    t.w->handleKey(Qt::Key_Return);
+    QCOMPARE(t.w->markers[2]->text(), picked);
+    t.w->undo();
     // Wrong again once, then right: no result window, nothing graded or saved.
     t.w->dropName(1, t.slotOf("Łódź"));
     Result again = t.result([&] { t.w->dropName(2, t.slotOf("Kraków")); });
@@ -947,6 +973,44 @@ void TestTestWindow::mistakesShownThenPractised()
     QVERIFY(remembered.load(ProgramDir::writablePath()));
     QVERIFY(remembered.isEmpty());
     settings().users.clear();
+}
+
+void TestTestWindow::reviewOfRememberedMistakes()
+{
+    Launched t;
+    t.w->abort();
+    settleWindows();
+    const QString pupil = QStringLiteral("Ola Nowak");
+    QStringList messages;
+    QVERIFY(MissedItems::remember(ProgramDir::writablePath(), pupil,
+                                  {JudgedAnswer{"miasta_polski", 3, "Łódź", "Polska_miasta.jpg", false},
+                                   JudgedAnswer{"miasta_polski", 5, "Poznań ", "Polska_miasta.jpg", false}},
+                                  QDateTime::currentDateTime(), &messages));
+    // "Do powtórki": a round of the remembered items on their map, at their places.
+    mainWindow()->startReview(pupil, "Polska_miasta.jpg");
+    QPointer<MapTestWindow> w = mainWindow()->testWindow();
+    QVERIFY(w);
+    w->loadTick();
+    QCOMPARE(w->mode(), MapTestWindow::Mode::Practice);
+    QCOMPARE(w->practicePupil(), pupil);
+    QCOMPARE(w->round().markerCount(), 2);
+    QCOMPARE(QSet<QString>({w->round().rightName(1), w->round().rightName(2)}), (QSet<QString>{"Łódź", "Poznań "}));
+    const QPoint place3(10, 120), place5(100, 170); // FiveConfig's markers 3 and 5
+    QVERIFY(QSet<QPoint>({w->markers[1]->pos(), w->markers[2]->pos()}) == (QSet<QPoint>{place3, place5}));
+    w->abort();
+    settleWindows();
+
+    // A damaged file: set aside, reported, no round.
+    const QString file = ProgramDir::writablePath() + "/" + MissedItems::fileNameFor(pupil);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("zepsuty");
+    f.close();
+    mainWindow()->startReview(pupil, "Polska_miasta.jpg");
+    QVERIFY(!mainWindow()->testWindow());
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(ProgramDir::writablePath()).entryList({MissedItems::fileNameFor(pupil) + ".uszkodzony-*"}).size(), 1);
+    session().setLock(Session::Lock::Idle);
 }
 
 QTEST_MAIN(TestTestWindow)

@@ -185,9 +185,6 @@ void TestMissedItems::fittingAtEveryScale()
         const int column = ZoomPolicy::namesColumnWidth(room.width() + ZoomPolicy::NamesColumnMin, map.width());
         QVERIFY(column >= ZoomPolicy::NamesColumnMin && column <= ZoomPolicy::NamesColumnMax);
         QVERIFY(map.width() + column <= room.width() + ZoomPolicy::NamesColumnMin);
-        // Boxes: never smaller than the map, and readable unless the map is tiny.
-        const double b = ZoomPolicy::boxScale(s);
-        QVERIFY(b >= s && b <= qMax(s, ZoomPolicy::ReadableBox));
     }
     // 17 names, the heading and the result button fit a column of that height (a 1024 x 600
     // screen at twice the scale leaves less than the main window's own bars need).
