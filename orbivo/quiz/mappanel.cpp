@@ -266,6 +266,32 @@ void MapPanel::autoScroll(const QPoint &canvasPosition)
         nudge(scroll->verticalScrollBar(), Step);
 }
 
+void MapPanel::carriedTo(const QPoint &globalPosition)
+{
+    QWidget *viewport = scroll->viewport();
+    const QPoint at = viewport->mapFromGlobal(globalPosition);
+    if (viewport->rect().adjusted(-40, -40, 40, 40).contains(at))
+        autoScroll(scroll->widget()->mapFromGlobal(globalPosition));
+}
+
+int MapPanel::markerAt(const QPoint &globalPosition) const
+{
+    QWidget *viewport = scroll->viewport();
+    if (!viewport->rect().contains(viewport->mapFromGlobal(globalPosition)))
+        return 0;
+    for (int k = Slots; k >= 1; --k) {
+        if (markers[k]->isVisible() && markers[k]->rect().contains(markers[k]->mapFromGlobal(globalPosition)))
+            return k;
+    }
+    return 0;
+}
+
+void MapPanel::panBy(const QPoint &delta)
+{
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->value() + delta.x());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + delta.y());
+}
+
 void MapPanel::setMapSize(const QSize &size)
 {
     if (QWidget *map = scroll->widget())

@@ -71,6 +71,12 @@ public:
     void updateAccessibleNames();
     // A name dragged near an edge of the visible part of a scrolling map scrolls the map.
     void autoScroll(const QPoint &canvasPosition);
+    // A name carried to a point of the screen: near an edge of the visible map it scrolls.
+    void carriedTo(const QPoint &globalPosition);
+    // The visible marker at a point of the screen (0: none).
+    int markerAt(const QPoint &globalPosition) const;
+    // Moves the visible part of the map.
+    void panBy(const QPoint &delta);
 
 private:
     enum class Verdict { None, Right, Wrong };

@@ -78,8 +78,18 @@ MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const S
     namesLabel = namesPanel->label;
     nameSlots = namesPanel->nameSlots;
     resultButton = namesPanel->resultButton;
-    for (int k = 1; k <= Slots; ++k)
+    for (int k = 1; k <= Slots; ++k) {
         connect(nameSlots[k], &NameSlot::pressed, this, &MapTestWindow::pickName);
+        connect(nameSlots[k], &NameSlot::carriedTo, mapPanel,
+                [this](int, const QPoint &at) { mapPanel->carriedTo(at); });
+        connect(nameSlots[k], &NameSlot::panRequested, mapPanel, &MapPanel::panBy);
+        connect(nameSlots[k], &NameSlot::carriedDropped, this, [this](int slot, const QPoint &at) {
+            const int marker = mapPanel->markerAt(at);
+            // The drop takes effect once the carrying has ended (the last drop opens the result).
+            if (marker > 0)
+                QTimer::singleShot(0, this, [this, marker, slot] { dropName(marker, slot); });
+        });
+    }
     connect(resultButton, &QToolButton::clicked, this, &MapTestWindow::showResult);
     buildToolBar();
     buildMenu();

@@ -1,8 +1,8 @@
 #include "markerwidgets.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QMimeData>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -217,6 +217,10 @@ void NameSlot::showName(const QString &name)
 
 void NameSlot::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton && m_carrying) {
+        m_panFrom = event->globalPosition().toPoint();
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressPos = event->position().toPoint();
@@ -226,25 +230,47 @@ void NameSlot::mousePressEvent(QMouseEvent *event)
 
 void NameSlot::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_carrying) {
+        if (event->buttons() & Qt::RightButton) {
+            emit panRequested(m_panFrom - global);
+            m_panFrom = global;
+        }
+        if (m_carried)
+            m_carried->move(m_carried->parentWidget()->mapFromGlobal(global) + QPoint(14, 10));
+        emit carriedTo(m_slot, global);
+        return;
+    }
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton) || text().isEmpty())
         return;
     if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
-    auto *drag = new QDrag(this);
-    auto *mime = new QMimeData;
-    mime->setData(MarkerLook::slotMimeType(), QByteArray::number(m_slot));
-    drag->setMimeData(mime);
-    const QPixmap hand = handCursor();
-    drag->setDragCursor(hand, Qt::MoveAction);
-    drag->setDragCursor(hand, Qt::CopyAction);
-    drag->setDragCursor(hand, Qt::IgnoreAction);
-    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_carrying = true;
+    setCursor(QCursor(handCursor(), 7, 1));
+    // The carried name follows the pointer over the window; it takes no mouse events itself.
+    m_carried = new QLabel(text(), window());
+    m_carried->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_carried->setFont(font());
+    m_carried->setStyleSheet(QStringLiteral("QLabel { background: #ffff80; color: navy; border: 1px solid navy; "
+                                            "padding: 1px 4px; }"));
+    m_carried->adjustSize();
+    m_carried->move(window()->mapFromGlobal(global) + QPoint(14, 10));
+    m_carried->show();
+    m_carried->raise();
+    emit carriedTo(m_slot, global);
 }
 
-void NameSlot::mouseReleaseEvent(QMouseEvent *)
+void NameSlot::mouseReleaseEvent(QMouseEvent *event)
 {
     m_pressed = false;
+    if (!m_carrying || event->button() != Qt::LeftButton)
+        return;
+    m_carrying = false;
+    setCursor(Qt::PointingHandCursor);
+    delete m_carried;
+    m_carried = nullptr;
+    emit carriedDropped(m_slot, event->globalPosition().toPoint());
 }
 
 void NameSlot::mouseDoubleClickEvent(QMouseEvent *)

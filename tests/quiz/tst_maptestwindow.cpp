@@ -133,6 +133,7 @@ private slots:
     void mapFitsTheWindow_data();
     void mapFitsTheWindow();
     void zoomAndPan();
+    void zoomAndPanWhileCarryingAName();
     void rightAnswersAfterTheResult();
     void keyboardAnsweringGivesTheSameOutcome();
     void studyModeShowsEveryAnswer();
@@ -726,6 +727,57 @@ void TestTestWindow::zoomAndPan()
     auto *map = t.w->mapScroll->findChild<MapCanvas *>();
     emit map->nameDraggedTo(map->mapFrom(viewport, QPoint(100, viewport->height() - 5)));
     QVERIFY(t.w->mapScroll->verticalScrollBar()->value() > 0);
+}
+
+void TestTestWindow::zoomAndPanWhileCarryingAName()
+{
+    BigMap t(QSize(1366, 768));
+    t.load();
+    QCoreApplication::processEvents();
+    const double fitted = t.w->mapScale();
+    NameSlot *slot = t.w->nameSlots[1];
+    const QString name = slot->text();
+    // The left button goes down on a name and the name is carried (the slot keeps the mouse).
+    const auto send = [slot](QEvent::Type type, const QPoint &global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, slot->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(slot, &e);
+    };
+    const QPoint start = slot->mapToGlobal(QPoint(10, 10));
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    QWidget *viewport = t.w->mapScroll->viewport();
+    send(QEvent::MouseMove, viewport->mapToGlobal(QPoint(200, 200)), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(slot->carrying());
+    // Zoom by keys and by Ctrl and the wheel over the map, while carrying.
+    QTest::keyClick(t.w->mapScroll, Qt::Key_Plus, Qt::ControlModifier);
+    QWheelEvent wheel(QPointF(200, 200), viewport->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, 120),
+                      Qt::LeftButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(t.w->mapScale(), fitted * 1.25 * 1.25);
+    // The right button pans meanwhile.
+    t.w->mapScroll->horizontalScrollBar()->setValue(0);
+    t.w->mapScroll->verticalScrollBar()->setValue(0);
+    const QPoint from = viewport->mapToGlobal(QPoint(300, 300));
+    send(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseMove, from - QPoint(50, 40), Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    QCOMPARE(t.w->mapScroll->horizontalScrollBar()->value(), 50);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->value(), 40);
+    // Let go over marker 6: the name is placed there.
+    QWidget *box = t.w->markers[6];
+    t.w->mapScroll->ensureWidgetVisible(box);
+    send(QEvent::MouseButtonRelease, box->mapToGlobal(box->rect().center()), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!slot->carrying());
+    QTRY_COMPARE(t.w->markers[6]->text(), name);
+    // Let go outside any marker: nothing placed.
+    NameSlot *other = t.w->nameSlots[2];
+    const auto sendOther = [other](QEvent::Type type, const QPoint &global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, other->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(other, &e);
+    };
+    sendOther(QEvent::MouseButtonPress, other->mapToGlobal(QPoint(5, 5)), Qt::LeftButton, Qt::LeftButton);
+    sendOther(QEvent::MouseMove, other->mapToGlobal(QPoint(5, 60)), Qt::NoButton, Qt::LeftButton);
+    sendOther(QEvent::MouseButtonRelease, other->mapToGlobal(QPoint(5, 60)), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(t.w->round().remainingDrops(), 15);
 }
 
 void TestTestWindow::rightAnswersAfterTheResult()
