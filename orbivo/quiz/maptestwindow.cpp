@@ -230,7 +230,8 @@ void MapTestWindow::activate()
 {
     m_active = true;
     m_round.forgetUndo();
-    m_round.setFinished(false);
+    // A judged practice round stays judged (it is counted once); "Powtórz błędne" goes on.
+    m_round.setFinished(m_mode == Mode::Practice && m_resultShown);
     const bool client = m_session.isClient();
     m_closeRule = client && m_mode == Mode::Test ? CloseRule::Refuse : CloseRule::Normal;
     m_hintMoved = false;
