@@ -7,6 +7,12 @@ AnswerKeys::Action AnswerKeys::press(int key, Qt::KeyboardModifiers modifiers)
     modifiers &= ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier && key == Qt::Key_0)
         return Action::NaturalSize;
+    if ((modifiers & ~Qt::ShiftModifier) == Qt::ControlModifier) {
+        if (key == Qt::Key_Plus || key == Qt::Key_Equal)
+            return Action::ZoomIn;
+        if (key == Qt::Key_Minus || key == Qt::Key_Underscore)
+            return Action::ZoomOut;
+    }
     if (key == Qt::Key_Backtab && (modifiers == Qt::ShiftModifier || modifiers == Qt::NoModifier))
         return moveFocus(-1) ? Action::FocusMoved : Action::Done;
     if (modifiers != Qt::NoModifier)

@@ -1,7 +1,8 @@
 #pragma once
-// The keys of the test window, without any widget: F1..F6, Esc and Ctrl+0 as commands, and
-// answering by keyboard (Tab and the arrows through the free names, Enter to pick, the marker's
-// number and Enter to place, Backspace to correct it, Esc to cancel the pick).
+// The keys of the test window, without any widget: F1..F6, Esc and Ctrl+0 as commands, Ctrl++
+// and Ctrl+- as zoom, and answering by keyboard (Tab and the arrows through the free names,
+// Enter to pick, the marker's number and Enter to place, Backspace to correct it, Esc to cancel
+// the pick).
 
 #include <QString>
 #include <Qt>
@@ -20,6 +21,8 @@ public:
         Place,       // Enter after a number: place the picked name on the typed marker
         Cancelled,   // the pick is cancelled
         NaturalSize, // Ctrl+0
+        ZoomIn,      // Ctrl++ (Ctrl+= on keyboards where + needs Shift)
+        ZoomOut,     // Ctrl+-
         Help,        // F1
         Legend,      // F2
         OtherTest,   // F3

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -15,6 +16,37 @@ QIcon image(const QString &name)
 {
     const QString path = QStringLiteral(":/img/%1.png").arg(name);
     return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+// The glyph of a zoom command: a magnifier with + or -.
+QIcon zoomGlyph(bool in)
+{
+    QPixmap pm(40, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 70, 140), 4));
+    p.setBrush(QColor(220, 235, 255));
+    p.drawEllipse(4, 4, 24, 24);
+    p.drawLine(26, 26, 36, 36);
+    p.drawLine(10, 16, 22, 16);
+    if (in)
+        p.drawLine(16, 10, 16, 22);
+    return QIcon(pm);
+}
+
+// The glyph of "Powtórz błędne": a circling arrow.
+QIcon practiceGlyph()
+{
+    QPixmap pm(40, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 90, 0), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(6, 6, 28, 28, 60 * 16, 290 * 16);
+    p.setBrush(QColor(200, 90, 0));
+    p.drawPolygon(QPolygon({QPoint(24, 2), QPoint(34, 10), QPoint(22, 14)}));
+    return QIcon(pm);
 }
 
 // Small glyphs of the map-size and right-answer commands.
@@ -79,12 +111,29 @@ void MapTestWindow::buildToolBar()
     naturalSizeAction->setCheckable(true);
     connect(naturalSizeAction, &QAction::toggled, this, &MapTestWindow::setNaturalSize);
     toolBar->addAction(naturalSizeAction);
+    zoomInAction = new QAction(zoomGlyph(true), QStringLiteral("Powiększ mapę  [Ctrl++]"), this);
+    zoomInAction->setObjectName(QStringLiteral("powieksz"));
+    connect(zoomInAction, &QAction::triggered, this, &MapTestWindow::zoomIn);
+    zoomOutAction = new QAction(zoomGlyph(false), QStringLiteral("Pomniejsz mapę  [Ctrl+-]"), this);
+    zoomOutAction->setObjectName(QStringLiteral("pomniejsz"));
+    connect(zoomOutAction, &QAction::triggered, this, &MapTestWindow::zoomOut);
+    toolBar->addAction(zoomInAction);
+    toolBar->addAction(zoomOutAction);
+    toolBar->addSeparator();
     answersAction = new QAction(glyph(false), QStringLiteral("Pokaż poprawne odpowiedzi"), this);
     answersAction->setObjectName(QStringLiteral("poprawne_odpowiedzi"));
     answersAction->setToolTip(QStringLiteral("Pokaż poprawne odpowiedzi"));
     answersAction->setEnabled(false); // never before the result
     connect(answersAction, &QAction::triggered, this, &MapTestWindow::showRightAnswers);
-    toolBar->addAction(answersAction);
+
+    practiceAction = new QAction(practiceGlyph(), QStringLiteral("Powtórz błędne"), this);
+    practiceAction->setObjectName(QStringLiteral("powtorz_bledne"));
+    practiceAction->setToolTip(QStringLiteral("Jeszcze raz tylko pola z błędną odpowiedzią (bez oceny)"));
+    practiceAction->setEnabled(false);
+    connect(practiceAction, &QAction::triggered, this, &MapTestWindow::practiseMissed);
+    // These two are read, not guessed from a picture: their buttons, with their names, stand in
+    // the names column (free once the names are placed), where the toolbar cannot crowd them out.
+    namesPanel->setCommands(answersAction, practiceAction);
 }
 
 void MapTestWindow::buildMenu()
@@ -107,7 +156,10 @@ void MapTestWindow::buildMenu()
     undoItem->setEnabled(false);
     popupMenu->addSeparator();
     popupMenu->addAction(naturalSizeAction);
+    popupMenu->addAction(zoomInAction);
+    popupMenu->addAction(zoomOutAction);
     popupMenu->addAction(answersAction);
+    popupMenu->addAction(practiceAction);
     popupMenu->addSeparator();
     legendItem = popupMenu->addAction(QStringLiteral("Legenda  [F2]"));
     legendItem->setObjectName(QStringLiteral("Legenda1"));

@@ -1,6 +1,8 @@
 #include "maptestwindow.h"
 
+#include "quiz/catalogue.h"
 #include "quiz/markerwidgets.h"
+#include "quiz/zoompolicy.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/sound.h"
@@ -47,6 +49,11 @@ MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const S
     const auto followNameRemoval = [this] { m_round.setRemoveNames(m_settings.removesPlacedNames() || m_session.isClient()); };
     connect(&m_settings, &Settings::removesPlacedNamesChanged, this, followNameRemoval);
     connect(&m_session, &Session::modeChanged, this, followNameRemoval);
+    for (const TestEntry &e : Catalogue::tests()) {
+        if (e.files().config == files.config)
+            m_testKey = e.keyText();
+    }
+    m_map = files.picture;
 
     mapPanel = new MapPanel(this, this);
     toolBar = mapPanel->toolBar;
@@ -56,17 +63,37 @@ MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const S
     connect(mapImage, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         popupMenu->popup(mapImage->mapToGlobal(at));
     });
+    connect(mapPanel, &MapPanel::menuRequested, this, [this](const QPoint &at) { popupMenu->popup(at); });
+    connect(mapPanel, &MapPanel::zoomed, this, [this] {
+        hint->setScale(qBound(0.7, mapScale(), 1.0));
+        if (!m_hintMoved)
+            placeHint();
+    });
     for (int k = 1; k <= Slots; ++k) {
         connect(markers[k], &MarkerBox::nameDropped, this, &MapTestWindow::dropName);
         connect(markers[k], &MarkerBox::doubleClicked, this, &MapTestWindow::showMarkerValue);
+        connect(markers[k], &MarkerBox::clicked, this, [this](int marker) {
+            if (m_mode == Mode::Study)
+                pointAt(marker);
+        });
     }
     namesPanel = new NamesPanel(this);
     columnImage = namesPanel->columnImage;
     namesLabel = namesPanel->label;
     nameSlots = namesPanel->nameSlots;
     resultButton = namesPanel->resultButton;
-    for (int k = 1; k <= Slots; ++k)
+    for (int k = 1; k <= Slots; ++k) {
         connect(nameSlots[k], &NameSlot::pressed, this, &MapTestWindow::pickName);
+        connect(nameSlots[k], &NameSlot::carriedTo, mapPanel,
+                [this](int, const QPoint &at) { mapPanel->carriedTo(at); });
+        connect(nameSlots[k], &NameSlot::panRequested, mapPanel, &MapPanel::panBy);
+        connect(nameSlots[k], &NameSlot::carriedDropped, this, [this](int slot, const QPoint &at) {
+            const int marker = mapPanel->markerAt(at);
+            // The drop takes effect once the carrying has ended (the last drop opens the result).
+            if (marker > 0)
+                QTimer::singleShot(0, this, [this, marker, slot] { dropName(marker, slot); });
+        });
+    }
     connect(resultButton, &QToolButton::clicked, this, &MapTestWindow::showResult);
     buildToolBar();
     buildMenu();
@@ -130,8 +157,10 @@ void MapTestWindow::placeHint()
         if (QWidget *button = toolBar->widgetForAction(a); button && button->isVisible())
             buttonsEnd = qMax(buttonsEnd, toolBar->mapTo(this, button->geometry().topRight()).x() + 1);
     }
-    hint->setFixedWidth(qBound(120, right - buttonsEnd, qRound(480 * mapScale())));
-    hint->move(qMax(0, right - hint->width()), hint->y());
+    // Where the toolbar leaves too little room, the hint stands under it, over the map's corner.
+    const bool crowded = right - buttonsEnd < 200;
+    hint->setFixedWidth(crowded ? qMin(right, 260) : qBound(120, right - buttonsEnd, 480));
+    hint->move(qMax(0, right - hint->width()), crowded ? toolBar->height() : 0);
 }
 
 void MapTestWindow::setPanelWidth()
@@ -141,7 +170,12 @@ void MapTestWindow::setPanelWidth()
     const QMdiSubWindow *sub = subWindow();
     const QMdiArea *area = sub ? sub->mdiArea() : nullptr;
     const int client = area ? area->viewport()->width() : width();
-    m_panel1Width = qMax(0, client - 150);
+    // The map fits the height as well as the width; what it leaves free of the width goes to
+    // the names column (wider names), the rest stays with the map.
+    const QSize map = mapPanel->fittedMapSize(
+        QSize(client - ZoomPolicy::NamesColumnMin, height() - toolBar->height()));
+    const int column = map.isEmpty() ? ZoomPolicy::NamesColumnMin : ZoomPolicy::namesColumnWidth(client, map.width());
+    m_panel1Width = qMax(0, client - column);
     layOutPanels();
     applyScale();
 }
@@ -149,7 +183,7 @@ void MapTestWindow::setPanelWidth()
 void MapTestWindow::applyScale()
 {
     mapPanel->fit(QSize(qMin(m_panel1Width, width()), height() - toolBar->height()));
-    hint->setScale(mapScale());
+    hint->setScale(qBound(0.7, mapScale(), 1.0));
     if (!m_hintMoved)
         placeHint();
 }
@@ -200,15 +234,16 @@ void MapTestWindow::activate()
 {
     m_active = true;
     m_round.forgetUndo();
-    m_round.setFinished(false);
+    // A judged practice round stays judged (it is counted once); "Powtórz błędne" goes on.
+    m_round.setFinished(m_mode == Mode::Practice && m_resultShown);
     const bool client = m_session.isClient();
-    m_closeRule = client ? CloseRule::Refuse : CloseRule::Normal;
+    m_closeRule = client && m_mode == Mode::Test ? CloseRule::Refuse : CloseRule::Normal;
     m_hintMoved = false;
     setPanelWidth();
     placeHint();
     if (client) {
         for (QAction *a : {resultItem, otherTestItem, sameTestItem, abortItem, closeAction, sameTestAction,
-                           otherTestAction, resultAction, answersAction})
+                           otherTestAction, resultAction, answersAction, practiceAction})
             a->setEnabled(false);
         resultButton->setEnabled(false);
     }
@@ -282,6 +317,8 @@ bool MapTestWindow::handleKey(int key, Qt::KeyboardModifiers modifiers)
         {Action::Place, &MapTestWindow::placeTyped},
         {Action::Cancelled, &MapTestWindow::cancelPick},
         {Action::NaturalSize, &MapTestWindow::toggleNaturalSize},
+        {Action::ZoomIn, &MapTestWindow::zoomIn},
+        {Action::ZoomOut, &MapTestWindow::zoomOut},
         {Action::Help, &MapTestWindow::helpRequested},
         {Action::Legend, &MapTestWindow::legendRequested},
         {Action::OtherTest, &MapTestWindow::loadOtherTest},
@@ -289,6 +326,8 @@ bool MapTestWindow::handleKey(int key, Qt::KeyboardModifiers modifiers)
         {Action::Abort, &MapTestWindow::abort},
         {Action::Filter, &MapTestWindow::filterRequested},
     };
+    if (m_mode == Mode::Study && studyKey(key, modifiers))
+        return true;
     const Action action = m_keys.press(key, modifiers);
     if (action == Action::NotMine)
         return false;
@@ -309,6 +348,13 @@ void MapTestWindow::toggleNaturalSize()
     setNaturalSize(!mapPanel->naturalSize());
 }
 
+void MapTestWindow::zoom(int steps)
+{
+    if (mapPanel->naturalSize())
+        naturalSizeAction->setChecked(false); // zooming goes on from the fitted size
+    mapPanel->zoomBy(steps);
+}
+
 // ---------------------------------------------------------------- commands
 
 void MapTestWindow::abort()
@@ -327,7 +373,156 @@ void MapTestWindow::loadOtherTest()
 void MapTestWindow::reloadTest()
 {
     m_round.setFinished(false);
+    // A practice round after a test goes back to the test; one of remembered items starts again.
+    if (m_mode == Mode::Practice && !m_preset)
+        m_mode = Mode::Test;
     loadTest();
+}
+
+// ---------------------------------------------------------------- study and practice
+
+void MapTestWindow::setStudyMode()
+{
+    if (m_session.isClient())
+        return; // the teacher decides what a classroom client does
+    m_mode = Mode::Study;
+}
+
+void MapTestWindow::setPracticeRound(const TestData &data, const QList<Practice::Origin> &origins, const QString &map)
+{
+    if (m_session.isClient())
+        return;
+    m_mode = Mode::Practice;
+    m_preset = true;
+    m_loaded = data;
+    m_origins = origins;
+    m_map = map;
+}
+
+void MapTestWindow::showStudy()
+{
+    const int n = m_round.markerCount();
+    m_round.setFinished(true); // nothing to drop, nothing to judge
+    for (int k = 1; k <= n; ++k) {
+        const QString name = m_round.rightName(k);
+        markers[k]->setText(name);
+        mapPanel->showAnswered(k, true);
+        nameSlots[k]->showName(QStringLiteral("%1. %2").arg(k).arg(name));
+        namesPanel->setSlotFocused(k, false);
+    }
+    namesPanel->setStudy(true);
+    for (QAction *a : {resultAction, resultItem, undoAction, undoItem, answersAction, practiceAction})
+        a->setEnabled(false);
+    mapPanel->updateAccessibleNames();
+    m_studyMarker = 0;
+    m_studyTyped.clear();
+    setHint(QStringLiteral("Nauka: kliknij pole lub wpisz jego numer"));
+}
+
+void MapTestWindow::pointAt(int marker)
+{
+    if (m_mode != Mode::Study || marker < 1 || marker > m_round.markerCount())
+        return;
+    m_studyMarker = marker;
+    mapPanel->highlight(marker);
+    for (int k = 1; k <= m_round.markerCount(); ++k)
+        namesPanel->setSlotFocused(k, k == marker);
+    setHint(QStringLiteral("%1: %2").arg(marker).arg(m_round.rightName(marker)));
+}
+
+// The study mode's keys: a marker's number points at it (two digits in a test of ten or more
+// markers), the arrows and Tab go from marker to marker.
+bool MapTestWindow::studyKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    modifiers &= ~Qt::KeypadModifier;
+    const int n = m_round.markerCount();
+    if (modifiers != Qt::NoModifier || n < 1)
+        return false;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        const QChar digit('0' + (key - Qt::Key_0));
+        QString typed = m_studyTyped + digit;
+        if (typed.size() > 2 || typed.toInt() > n || typed.toInt() < 1)
+            typed = digit;
+        m_studyTyped = typed;
+        pointAt(typed.toInt());
+        return true;
+    }
+    int step = 0;
+    if (key == Qt::Key_Tab || key == Qt::Key_Down || key == Qt::Key_Right)
+        step = 1;
+    else if (key == Qt::Key_Backtab || key == Qt::Key_Up || key == Qt::Key_Left)
+        step = -1;
+    if (step == 0)
+        return false;
+    m_studyTyped.clear();
+    pointAt((m_studyMarker - 1 + step + n) % n + 1);
+    return true;
+}
+
+QList<JudgedAnswer> MapTestWindow::judgedAnswers() const
+{
+    QList<JudgedAnswer> out;
+    if (m_mode == Mode::Study)
+        return out;
+    for (int k = 1; k <= m_verdicts.size(); ++k) {
+        JudgedAnswer a;
+        if (m_mode == Mode::Practice && k - 1 < m_origins.size()) {
+            a.test = m_origins.at(k - 1).test;
+            a.marker = m_origins.at(k - 1).marker;
+            a.name = m_origins.at(k - 1).name;
+        } else {
+            a.test = m_testKey;
+            a.marker = k;
+            a.name = m_round.rightName(k);
+        }
+        a.map = m_map;
+        a.right = m_verdicts.at(k - 1);
+        if (!a.test.isEmpty())
+            out.append(a);
+    }
+    return out;
+}
+
+void MapTestWindow::updatePracticeCommand()
+{
+    practiceAction->setEnabled(m_resultShown && !m_missed.isEmpty() && !m_session.isClient() && !m_series.active());
+}
+
+void MapTestWindow::practiseMissed()
+{
+    if (m_missed.isEmpty() || m_session.isClient() || m_series.active() || m_closed || m_mode == Mode::Study)
+        return;
+    QList<Practice::Origin> origins;
+    for (int k : std::as_const(m_missed)) {
+        if (m_mode == Mode::Practice && k - 1 < m_origins.size())
+            origins.append(m_origins.at(k - 1));
+        else
+            origins.append(Practice::Origin{m_testKey, k, m_round.rightName(k)});
+    }
+    m_loaded = Practice::subset(m_loaded, m_missed);
+    m_origins = origins;
+    m_mode = Mode::Practice;
+    m_closeRule = CloseRule::Normal;
+    clock->stop();
+    m_elapsed = 0;
+    resultButton->setEnabled(true);
+    resultItem->setEnabled(true);
+    if (!layOutMarkers())
+        return;
+    setHint(QStringLiteral("Powtórka: %1 do poprawienia").arg(m_round.markerCount()));
+}
+
+void MapTestWindow::judgePractice(const Outcome &outcome)
+{
+    m_round.setFinished(true);
+    m_resultShown = true;
+    m_closeRule = CloseRule::Normal;
+    answersAction->setEnabled(outcome.bad > 0);
+    updatePracticeCommand();
+    System::defaultCursor();
+    setHint(outcome.bad == 0 ? QStringLiteral("Powtórka: wszystko dobrze!")
+                             : QStringLiteral("Powtórka: dobrze %1 z %2").arg(outcome.good).arg(outcome.tasks));
+    emit practiceJudged(judgedAnswers());
 }
 
 // ---------------------------------------------------------------- loading
@@ -374,11 +569,16 @@ void MapTestWindow::loadTest()
 {
     if (m_closed)
         return;
-    if (!loadFiles(m_files, false))
+    if (m_preset) {
+        if (!layOutMarkers())
+            return;
+    } else if (!loadFiles(m_files, false)) {
         return;
+    }
     System::defaultCursor();
     emit loadingHidden();
-    clock->start();
+    if (m_mode == Mode::Test)
+        clock->start();
     // Closing the loading window makes this window the active one again.
     activate();
 }
@@ -395,7 +595,19 @@ bool MapTestWindow::layOutMarkers()
     m_round.start(m_loaded, m_settings.removesPlacedNames() || m_session.isClient());
     const int n = m_round.markerCount();
     m_resultShown = false;
+    m_missed.clear();
+    m_verdicts.clear();
     answersAction->setEnabled(false);
+    updatePracticeCommand();
+    namesPanel->setSlotCount(n);
+    QList<int> numbers;
+    if (m_mode == Mode::Practice) {
+        for (const Practice::Origin &o : std::as_const(m_origins))
+            numbers.append(o.marker);
+    }
+    mapPanel->setNumbers(numbers);
+    namesPanel->setStudy(m_mode == Mode::Study);
+    mapPanel->highlight(0);
     namesPanel->setSlotFocused(m_keys.focusedSlot(), false);
     m_keys.reset();
     for (int k = 1; k <= Slots; ++k) {
@@ -405,6 +617,8 @@ bool MapTestWindow::layOutMarkers()
     }
     applyScale();
     showRound();
+    if (m_mode == Mode::Study)
+        showStudy();
     return true;
 }
 
@@ -439,6 +653,10 @@ void MapTestWindow::pickName(int slot)
 {
     if (slot < 1 || slot > Slots)
         return;
+    if (m_mode == Mode::Study) {
+        pointAt(slot); // the study list holds marker k's name in slot k
+        return;
+    }
     setHint(QStringLiteral("Wybrano: ") + nameSlots[slot]->text());
 }
 
@@ -469,11 +687,20 @@ void MapTestWindow::showTyped()
 
 void MapTestWindow::placeTyped()
 {
-    const int marker = m_keys.typedMarker().toInt();
+    const int typed = m_keys.typedMarker().toInt();
+    int marker = typed;
+    if (m_mode == Mode::Practice) {
+        // A practice round keeps the numbers printed on the map.
+        marker = 0;
+        for (int k = 1; k <= m_origins.size(); ++k) {
+            if (m_origins.at(k - 1).marker == typed)
+                marker = k;
+        }
+    }
     const int slot = m_keys.pickedSlot();
     if (marker < 1 || marker > m_round.markerCount()) {
         m_keys.clearTyped(); // the name stays picked
-        setHint(QStringLiteral("Nie ma pola o numerze ") + QString::number(marker));
+        setHint(QStringLiteral("Nie ma pola o numerze ") + QString::number(typed));
         return;
     }
     m_keys.cancelPick();
@@ -488,14 +715,17 @@ void MapTestWindow::showRightAnswers()
     if (!m_resultShown || m_session.isClient())
         return;
     for (int k = 1; k <= m_round.markerCount(); ++k) {
-        if (mapPanel->judgedWrong(k))
+        if (mapPanel->judgedWrong(k)) {
             markers[k]->setCorrection(m_round.rightName(k));
+            mapPanel->showCorrection(k, m_round.rightName(k));
+        }
     }
+    mapPanel->updateAccessibleNames();
 }
 
 void MapTestWindow::dropName(int marker, int slot)
 {
-    if (marker < 1 || marker > Slots || slot < 1 || slot > Slots || m_closed || m_pausing)
+    if (marker < 1 || marker > Slots || slot < 1 || slot > Slots || m_closed || m_pausing || m_mode == Mode::Study)
         return;
     setHint(NoPick);
     const QuizRound::Drop drop = m_round.place(marker, slot);
@@ -544,8 +774,8 @@ void MapTestWindow::undo()
 
 void MapTestWindow::showResult()
 {
-    if (m_closed || m_pausing || m_round.markerCount() < 1) // nothing to judge before the test is loaded
-        return;
+    if (m_closed || m_pausing || m_round.markerCount() < 1 || m_mode == Mode::Study)
+        return; // nothing to judge before the test is loaded, nor in the study mode
     resultButton->setEnabled(false);
     resultItem->setEnabled(false);
     const bool series = m_series.active();
@@ -559,7 +789,13 @@ void MapTestWindow::showResult()
     }
     mapPanel->updateAccessibleNames();
     cancelPick();
+    m_verdicts = outcome.verdicts;
+    m_missed = Practice::missed(outcome);
 
+    if (m_mode == Mode::Practice) {
+        judgePractice(outcome);
+        return;
+    }
     if (series)
         judgeSeriesStep(outcome);
     else
@@ -573,6 +809,7 @@ void MapTestWindow::presentResult(const Outcome &outcome)
     m_closeRule = CloseRule::Refuse;
     m_resultShown = true;
     answersAction->setEnabled(!m_session.isClient());
+    updatePracticeCommand();
     emit finished(outcome);
 }
 

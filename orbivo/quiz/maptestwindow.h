@@ -5,10 +5,17 @@
 // QuizRound and forwards the pupil's gestures to it; when the pupil asks for the result it
 // judges the round and emits finished() with the Outcome. An all-about series runs all of its
 // steps in one window and ends with the series result.
+//
+// Besides the test the window has two modes that grade nothing and write nothing: the study
+// mode (every marker shows its right name, the names are listed with their numbers, a click on
+// a marker or its number typed points it out) and practice (a round of the markers missed
+// before, started with "Powtórz błędne" after a result or from the pupil's remembered items).
 
 #include "quiz/answerkeys.h"
 #include "quiz/mappanel.h"
+#include "quiz/misseditems.h"
 #include "quiz/namespanel.h"
+#include "quiz/practice.h"
 #include "quiz/quizround.h"
 #include "quiz/seriesrun.h"
 #include "quiz/testfiles.h"
@@ -47,6 +54,12 @@ public:
         Refuse,          // the result is being shown, or a client's result is not sent yet
     };
 
+    enum class Mode {
+        Test,     // the graded test
+        Study,    // "Nauka": the map with its answers
+        Practice, // "Powtórka": a round of missed markers, no grade
+    };
+
     MapTestWindow(const TestFileSet &files, Session &session, const Settings &settings,
                   QWidget *parent = nullptr);
     ~MapTestWindow() override;
@@ -61,6 +74,9 @@ public:
     QAction *closeAction = nullptr;      // Zamknij_button
     QAction *naturalSizeAction = nullptr; // rzeczywisty_rozmiar: the map at its natural size (toolbar and menu)
     QAction *answersAction = nullptr;     // poprawne_odpowiedzi: the right names on the wrong markers
+    QAction *practiceAction = nullptr;    // powtorz_bledne: a round of the missed markers
+    QAction *zoomInAction = nullptr;      // powieksz
+    QAction *zoomOutAction = nullptr;     // pomniejsz
     QScrollArea *mapScroll = nullptr;    // box
     QLabel *mapImage = nullptr;          // Image1
     std::array<MarkerBox *, Slots + 1> markers{}; // p1..p17 (index 0 unused)
@@ -94,6 +110,20 @@ public:
     // The name slot the keyboard is on, the slot picked by the keyboard.
     int focusedSlot() const { return m_keys.focusedSlot(); }
     int pickedSlot() const { return m_keys.pickedSlot(); }
+
+    Mode mode() const { return m_mode; }
+    // Opens the window in the study mode (before it loads; never in client mode).
+    void setStudyMode();
+    // Opens the window on a practice round of its own data (before it loads): `origins` say
+    // where each marker comes from, `map` is the map's file name.
+    void setPracticeRound(const TestData &data, const QList<Practice::Origin> &origins, const QString &map);
+    // The pupil whose remembered items a practice round updates (empty: none).
+    QString practicePupil() const { return m_practicePupil; }
+    void setPracticePupil(const QString &pupil) { m_practicePupil = pupil; }
+    // Every marker of the judged round: where it comes from, its right name and the verdict.
+    QList<JudgedAnswer> judgedAnswers() const;
+    // The marker the study mode points at (0: none).
+    int studyMarker() const { return m_studyMarker; }
 
     CloseRule closeRule() const { return m_closeRule; }
     void setCloseRule(CloseRule rule) { m_closeRule = rule; }
@@ -130,6 +160,12 @@ public:
     void showRightAnswers();
     // Goes on after a judged series step (what the step pause ends with).
     void nextSeriesStep();
+    // "Powtórz błędne": a round of the markers judged wrong, on the same map.
+    void practiseMissed();
+    // The study mode points at marker k and its name.
+    void pointAt(int marker);
+    // Zooms the map one step in (1) or out (-1).
+    void zoom(int steps);
 
 signals:
     void finished(const Outcome &outcome);
@@ -139,6 +175,8 @@ signals:
     // A step of the series is on the map now.
     void seriesStepShown(int series, int step);
     void activated();
+    // A practice round was judged (nothing is graded or stored in the results file).
+    void practiceJudged(const QList<JudgedAnswer> &answers);
     // The window closed; clientFashion: as a classroom client's window closes.
     void closed(bool clientFashion);
     void helpRequested();
@@ -166,6 +204,8 @@ private:
     void showTyped();
     void showPicked();
     void toggleNaturalSize();
+    void zoomIn() { zoom(1); }
+    void zoomOut() { zoom(-1); }
     void placeTyped();
     void watchKeys(QWidget *widget);
     void showRound();
@@ -182,6 +222,10 @@ private:
     bool loadStep(const Series::Step &step);
     void showSeriesResult();
     bool ownsInput(QObject *watched) const;
+    bool studyKey(int key, Qt::KeyboardModifiers modifiers);
+    void showStudy();
+    void judgePractice(const Outcome &outcome);
+    void updatePracticeCommand();
 
     Session &m_session;
     const Settings &m_settings;
@@ -202,4 +246,14 @@ private:
     bool m_closed = false;
     bool m_loadFailed = false;
     bool m_pausing = false;
+    Mode m_mode = Mode::Test;
+    bool m_preset = false;            // a practice round of given data: no files to read
+    QList<Practice::Origin> m_origins; // practice: where each marker comes from
+    QString m_testKey;                 // the catalogue key of the test on the map
+    QString m_map;                     // the map picture's file name
+    QString m_practicePupil;
+    QList<int> m_missed;               // markers judged wrong in the last judging
+    QList<bool> m_verdicts;            // the last judging, marker by marker
+    int m_studyMarker = 0;
+    QString m_studyTyped;
 };

@@ -1,8 +1,8 @@
 #include "markerwidgets.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QMimeData>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,9 +82,10 @@ MarkerBox::MarkerBox(int marker, QWidget *scope, QWidget *parent)
 
 void MarkerBox::setScale(double scale)
 {
-    setFixedSize(qRound(129 * scale), qRound(25 * scale));
+    // On a small map the type stays readable (a long name is drawn smaller to fit, see below).
+    setFixedSize(qRound(129 * scale), qMax(qRound(25 * scale), 15));
     QFont f = font();
-    f.setPointSizeF(8 * scale);
+    f.setPointSizeF(qMax(8 * scale, 6.5));
     setFont(f);
 }
 
@@ -132,41 +133,27 @@ void MarkerBox::mouseDoubleClickEvent(QMouseEvent *event)
         emit doubleClicked(m_marker);
 }
 
+void MarkerBox::setMark(const QString &mark)
+{
+    m_mark = mark;
+    update();
+}
+
+void MarkerBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked(m_marker);
+    QLabel::mousePressEvent(event);
+}
+
 // A long name ("warmińsko-mazurskie") is drawn a little smaller rather than cut off: the pupil
-// must be able to read the whole answer on the marker.
+// must be able to read the whole answer on the marker. After judging, the mark stands before it.
 void MarkerBox::paintEvent(QPaintEvent *event)
 {
-    if (!m_correction.isEmpty()) {
-        // The pupil's answer above, the right name below in small type.
-        QPainter p(this);
-        drawFrame(&p);
-        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
-        const QRect top(area.left(), area.top(), area.width(), area.height() / 2 + 1);
-        const QRect bottom(area.left(), top.bottom() - 1, area.width(), area.bottom() - top.bottom() + 1);
-        const auto fitted = [](QFont f, const QString &text, int width) {
-            qreal size = f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF();
-            while (size > 4 && QFontMetrics(f).horizontalAdvance(text) > width) {
-                size -= 0.5;
-                f.setPointSizeF(size);
-            }
-            return f;
-        };
-        QFont answer = font();
-        answer.setPointSizeF((answer.pointSizeF() > 0 ? answer.pointSizeF() : 8) * 0.8);
-        p.setFont(fitted(answer, text(), area.width()));
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(top, Qt::AlignCenter, text());
-        QFont right = answer;
-        right.setBold(false);
-        right.setItalic(true);
-        p.setFont(fitted(right, m_correction, area.width()));
-        p.setPen(QColor(255, 255, 255));
-        p.drawText(bottom, Qt::AlignCenter, m_correction);
-        return;
-    }
+    const QString shown = m_mark.isEmpty() ? text() : m_mark + QLatin1Char(' ') + text();
     const QRect area = contentsRect().adjusted(2, 0, -2, 0);
     QFontMetrics metrics(font());
-    if (text().isEmpty() || metrics.horizontalAdvance(text()) <= area.width()) {
+    if (m_mark.isEmpty() && (text().isEmpty() || metrics.horizontalAdvance(text()) <= area.width())) {
         QLabel::paintEvent(event);
         return;
     }
@@ -174,13 +161,13 @@ void MarkerBox::paintEvent(QPaintEvent *event)
     drawFrame(&p);
     QFont small = font();
     qreal size = small.pointSizeF() > 0 ? small.pointSizeF() : QFontInfo(small).pointSizeF();
-    while (size > 5 && QFontMetrics(small).horizontalAdvance(text()) > area.width()) {
+    while (size > 4 && QFontMetrics(small).horizontalAdvance(shown) > area.width()) {
         size -= 0.5;
         small.setPointSizeF(size);
     }
     p.setFont(small);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(area, Qt::AlignCenter, text());
+    p.drawText(area, Qt::AlignCenter, shown);
 }
 
 // ---------------------------------------------------------------- map canvas
@@ -214,10 +201,12 @@ NameSlot::NameSlot(int slot, QWidget *parent) : QLineEdit(parent), m_slot(slot)
 
 void NameSlot::showName(const QString &name)
 {
-    QFont f = MarkerLook::boldFont({}, 8);
+    // A wide names column shows the names larger (as far as the slot's height allows).
+    QFont f = MarkerLook::boldFont({}, width() >= 250 ? 10 : 8);
     const int room = width() - 8;
     qreal size = f.pointSizeF();
-    while (size > 5.5 && QFontMetrics(f).horizontalAdvance(name) > room) {
+    while (size > 5.5
+           && (QFontMetrics(f).horizontalAdvance(name) > room || QFontMetrics(f).height() > height() - 2)) {
         size -= 0.5;
         f.setPointSizeF(size);
     }
@@ -228,6 +217,10 @@ void NameSlot::showName(const QString &name)
 
 void NameSlot::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton && m_carrying) {
+        m_panFrom = event->globalPosition().toPoint();
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressPos = event->position().toPoint();
@@ -237,25 +230,47 @@ void NameSlot::mousePressEvent(QMouseEvent *event)
 
 void NameSlot::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_carrying) {
+        if (event->buttons() & Qt::RightButton) {
+            emit panRequested(m_panFrom - global);
+            m_panFrom = global;
+        }
+        if (m_carried)
+            m_carried->move(m_carried->parentWidget()->mapFromGlobal(global) + QPoint(14, 10));
+        emit carriedTo(m_slot, global);
+        return;
+    }
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton) || text().isEmpty())
         return;
     if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
-    auto *drag = new QDrag(this);
-    auto *mime = new QMimeData;
-    mime->setData(MarkerLook::slotMimeType(), QByteArray::number(m_slot));
-    drag->setMimeData(mime);
-    const QPixmap hand = handCursor();
-    drag->setDragCursor(hand, Qt::MoveAction);
-    drag->setDragCursor(hand, Qt::CopyAction);
-    drag->setDragCursor(hand, Qt::IgnoreAction);
-    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_carrying = true;
+    setCursor(QCursor(handCursor(), 7, 1));
+    // The carried name follows the pointer over the window; it takes no mouse events itself.
+    m_carried = new QLabel(text(), window());
+    m_carried->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_carried->setFont(font());
+    m_carried->setStyleSheet(QStringLiteral("QLabel { background: #ffff80; color: navy; border: 1px solid navy; "
+                                            "padding: 1px 4px; }"));
+    m_carried->adjustSize();
+    m_carried->move(window()->mapFromGlobal(global) + QPoint(14, 10));
+    m_carried->show();
+    m_carried->raise();
+    emit carriedTo(m_slot, global);
 }
 
-void NameSlot::mouseReleaseEvent(QMouseEvent *)
+void NameSlot::mouseReleaseEvent(QMouseEvent *event)
 {
     m_pressed = false;
+    if (!m_carrying || event->button() != Qt::LeftButton)
+        return;
+    m_carrying = false;
+    setCursor(Qt::PointingHandCursor);
+    delete m_carried;
+    m_carried = nullptr;
+    emit carriedDropped(m_slot, event->globalPosition().toPoint());
 }
 
 void NameSlot::mouseDoubleClickEvent(QMouseEvent *)

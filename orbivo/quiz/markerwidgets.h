@@ -16,11 +16,17 @@ public:
 
     // Drawn at a scale of the designed size (the map fitted to the window).
     void setScale(double scale);
-    // The right name, written in small type under the pupil's answer (empty: none).
+    // The right name shown for this box after the result (empty: none); the map panel shows
+    // it on a label under the box.
     void setCorrection(const QString &name);
     QString correction() const { return m_correction; }
+    // The mark drawn before the text after judging: "✓" right, "✗" wrong (empty: none).
+    void setMark(const QString &mark);
+    QString mark() const { return m_mark; }
 
 signals:
+    // A left click (the study mode points at the marker with it).
+    void clicked(int marker);
     // Emitted once the drag has ended, so that what the drop starts runs outside the drag.
     void nameDropped(int marker, int slot);
     void doubleClicked(int marker);
@@ -30,10 +36,12 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     bool accepts(QDropEvent *event) const;
+    QString m_mark;
 
     int m_marker;
     QWidget *m_scope; // names are accepted from the slots inside this widget only
@@ -56,7 +64,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
 };
 
-// Name slot ek: a name still to place; picked by a press, dragged onto a marker.
+// Name slot ek: a name still to place; picked by a press, carried onto a marker with the left
+// button held. The carrying is the window's own (no system drag), so that the map can be zoomed
+// (Ctrl and the wheel, Ctrl++/Ctrl+-) and panned (right button) while a name is carried.
 class NameSlot : public QLineEdit
 {
     Q_OBJECT
@@ -66,8 +76,15 @@ public:
     // Shows a name whole from its first letter: a name too long for the slot is drawn smaller.
     void showName(const QString &name);
 
+    bool carrying() const { return m_carrying; }
+
 signals:
     void pressed(int slot);
+    // The name is carried to a point of the screen, and let go there.
+    void carriedTo(int slot, const QPoint &globalPosition);
+    void carriedDropped(int slot, const QPoint &globalPosition);
+    // While carrying, the right button held moves the map by this much.
+    void panRequested(const QPoint &delta);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -79,6 +96,9 @@ private:
     int m_slot;
     QPoint m_pressPos;
     bool m_pressed = false;
+    bool m_carrying = false;
+    QPoint m_panFrom; // global, while the right button pans during a carry
+    QLabel *m_carried = nullptr; // the name following the pointer
 };
 
 // The hint panel: shows the picked name; the pupil can drag it out of the way.

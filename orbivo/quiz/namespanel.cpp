@@ -1,8 +1,10 @@
 #include "namespanel.h"
 
 #include "quiz/markerwidgets.h"
+#include "quiz/zoompolicy.h"
 
 #include <QFile>
+#include <QAction>
 #include <QLabel>
 #include <QToolButton>
 
@@ -43,6 +45,30 @@ NamesPanel::NamesPanel(QWidget *parent) : QWidget(parent)
     resultButton->setFixedSize(136, 25);
 }
 
+void NamesPanel::setCommands(QAction *answers, QAction *practice)
+{
+    const auto make = [this](QAction *action, const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setDefaultAction(action);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(20, 20));
+        b->setFont(boldFont({}, 9));
+        b->setStyleSheet(QStringLiteral("QToolButton { color: navy; background: #fff8d0; border: 1px solid #c0a000; "
+                                        "border-radius: 3px; padding: 2px; }"));
+        b->setFixedHeight(28);
+        b->setVisible(action->isEnabled());
+        connect(action, &QAction::changed, b, [this, b, action] {
+            b->setVisible(action->isEnabled());
+            layOut();
+        });
+        return b;
+    };
+    answersButton = make(answers, QStringLiteral("pokaz_poprawne"));
+    practiceButton = make(practice, QStringLiteral("powtorz"));
+    layOut();
+}
+
 void NamesPanel::setSlotFocused(int slot, bool focused)
 {
     if (slot < 1 || slot > Slots)
@@ -53,10 +79,45 @@ void NamesPanel::setSlotFocused(int slot, bool focused)
         fill(nameSlots[slot], QColor(0, 0, 128), QColor(255, 255, 0));
 }
 
+void NamesPanel::setSlotCount(int count)
+{
+    m_count = qBound(1, count, int(Slots));
+    layOut();
+}
+
+void NamesPanel::setStudy(bool study)
+{
+    resultButton->setVisible(!study);
+    label->setText(study ? QStringLiteral("Nazwy i numery pól") : QStringLiteral("Dostępne nazwy"));
+}
+
 void NamesPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layOut();
+}
+
+void NamesPanel::layOut()
+{
     columnImage->setGeometry(rect());
     label->setGeometry(0, 0, width(), 16);
-    resultButton->move(4, qMax(16 + 24 * Slots, height() - resultButton->height() - 4));
+    const int pitch = ZoomPolicy::slotPitch(height(), m_count);
+    const int slotWidth = qMax(136, width() - 14);
+    for (int k = 1; k <= Slots; ++k) {
+        const QString text = nameSlots[k]->text();
+        nameSlots[k]->setGeometry(4, 16 + pitch * (k - 1), slotWidth, qMin(21, pitch - 1));
+        nameSlots[k]->showName(text); // the type follows the slot's width
+    }
+    resultButton->setFixedWidth(slotWidth);
+    int y = qMax(16 + pitch * m_count + 2, height() - resultButton->height() - 4);
+    resultButton->move(4, y);
+    // The commands after the result stand above the result button.
+    for (QToolButton *b : {practiceButton, answersButton}) {
+        if (!b || !b->isVisibleTo(this))
+            continue;
+        b->setFixedWidth(slotWidth);
+        y -= b->height() + 4;
+        b->move(4, y);
+        b->raise();
+    }
 }

@@ -23,10 +23,24 @@ public:
     QLabel *label = nullptr;         // Label1
     std::array<NameSlot *, Slots + 1> nameSlots{}; // e1..e17 (index 0 unused)
     QToolButton *resultButton = nullptr; // SpeedButton1
+    // After the result: "Pokaż poprawne odpowiedzi" and "Powtórz błędne", read from the column
+    // (shown while their commands are available).
+    QToolButton *answersButton = nullptr;  // pokaz_poprawne
+    QToolButton *practiceButton = nullptr; // powtorz
+    void setCommands(QAction *answers, QAction *practice);
 
     // The slot the keyboard is on is drawn yellow on blue, the others blue on yellow.
     void setSlotFocused(int slot, bool focused);
+    // The slots in use: they share the column's height (closer together in a low window) and
+    // its width.
+    void setSlotCount(int count);
+    // The study mode lists every name with its marker's number and needs no result button.
+    void setStudy(bool study);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layOut();
+    int m_count = Slots;
 };

@@ -80,9 +80,13 @@ ResultDialog::ResultDialog(Session &session, Settings &settings, QWidget *parent
     tasksCaption = label(this, QStringLiteral("Label6"), QStringLiteral("Zadań do wykonania:"), QRect(8, 112, 152, 16), QStringLiteral("black"), true);
     tasksLabel = label(this, QStringLiteral("zadan"), QString(), QRect(164, 112, 70, 16), QStringLiteral("black"), true);
     goodCaption = label(this, QStringLiteral("Label3"), QStringLiteral("Dobrych odpowiedzi:"), QRect(8, 130, 152, 16), QStringLiteral("green"), true);
-    goodLabel = label(this, QStringLiteral("lbl_dobre"), QString(), QRect(164, 130, 70, 16), QStringLiteral("green"), true);
+    goodLabel = label(this, QStringLiteral("lbl_dobre"), QString(), QRect(182, 130, 52, 16), QStringLiteral("green"), true);
+    goodMark = label(this, QStringLiteral("znak_dobre"), QStringLiteral("✓"), QRect(164, 130, 16, 16), QStringLiteral("green"), true);
+    goodMark->setAccessibleName(QStringLiteral("dobrze"));
     badCaption = label(this, QStringLiteral("Label4"), QStringLiteral("Błędnych odpowiedzi:"), QRect(8, 148, 152, 16), QStringLiteral("red"), true);
-    badLabel = label(this, QStringLiteral("lbl_zle"), QString(), QRect(164, 148, 70, 16), QStringLiteral("red"), true);
+    badLabel = label(this, QStringLiteral("lbl_zle"), QString(), QRect(182, 148, 52, 16), QStringLiteral("red"), true);
+    badMark = label(this, QStringLiteral("znak_zle"), QStringLiteral("✗"), QRect(164, 148, 16, 16), QStringLiteral("red"), true);
+    badMark->setAccessibleName(QStringLiteral("źle"));
     gradeCaption = label(this, QStringLiteral("Label5"), QStringLiteral("Ocena:"), QRect(8, 166, 50, 16), QStringLiteral("blue"), true);
     gradeLabel = label(this, QStringLiteral("ocena"), QString(), QRect(58, 166, 176, 16), QStringLiteral("blue"), true);
     gradeImage = new QLabel(this);
@@ -112,6 +116,12 @@ ResultDialog::ResultDialog(Session &session, Settings &settings, QWidget *parent
     okButton->setStyleSheet(QStringLiteral("QPushButton { background-color: navy; color: white; border: 1px solid navy; "
                                          "font-weight: bold; font-size: 16px; }"));
     okButton->hide();
+    answersButton = new QPushButton(QStringLiteral("Pokaż poprawne odpowiedzi"), this);
+    answersButton->setObjectName(QStringLiteral("pokaz_poprawne"));
+    answersButton->setToolTip(QStringLiteral("Zamknij bez zapisu i zobacz poprawne nazwy na mapie"));
+    answersButton->setGeometry(8, 273, 226, 25);
+    answersButton->setAutoDefault(false);
+    answersButton->hide();
 
     soundTimer = new QTimer(this);
     soundTimer->setObjectName(QStringLiteral("Timer1"));
@@ -124,6 +134,7 @@ ResultDialog::ResultDialog(Session &session, Settings &settings, QWidget *parent
     connect(countdownTimer, &QTimer::timeout, this, &ResultDialog::countdownTick);
     connect(saveButton, &QPushButton::clicked, this, &ResultDialog::save);
     connect(cancelButton, &QPushButton::clicked, this, &ResultDialog::cancel);
+    connect(answersButton, &QPushButton::clicked, this, &ResultDialog::showAnswers);
     connect(okButton, &QPushButton::clicked, this, &ResultDialog::sendToServer);
     connect(newUserButton, &QPushButton::clicked, this, &ResultDialog::addUser);
 }
@@ -185,6 +196,9 @@ void ResultDialog::activate()
     saveButton->setVisible(!client);
     cancelButton->setVisible(!client);
     closeTestCheck->setVisible(!client);
+    // Only a test with its markers still on the map can show its right answers.
+    answersButton->setVisible(!client && m_outcome.bad > 0 && !m_outcome.verdicts.isEmpty());
+    setFixedSize(242, answersButton->isVisibleTo(this) ? 302 : 271);
     if (client) {
         countdownLabel->setText(QStringLiteral("Zamknięcie okna za: 30 sekund"));
         nameCombo->hide();
@@ -256,6 +270,12 @@ void ResultDialog::cancel()
 {
     System::defaultCursor();
     finish(Ending::Cancelled);
+}
+
+void ResultDialog::showAnswers()
+{
+    System::defaultCursor();
+    finish(Ending::ShowAnswers);
 }
 
 bool ResultDialog::appendRecord()

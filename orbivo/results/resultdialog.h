@@ -29,6 +29,7 @@ public:
         Cancelled,    // closed without saving
         SentToServer, // a classroom client's result went to the teacher's server
         Closed,       // closed by the program, not through the window's buttons
+        ShowAnswers,  // closed without saving, to see the right answers in the test window
     };
 
     ResultDialog(Session &session, Settings &settings, QWidget *parent = nullptr);
@@ -56,6 +57,9 @@ public:
     QPushButton *saveButton = nullptr;   // Zapisz
     QPushButton *cancelButton = nullptr; // Anuluj
     QPushButton *okButton = nullptr;     // Ok_KS
+    QPushButton *answersButton = nullptr; // pokaz_poprawne: local mode, when any answer was wrong
+    QLabel *goodMark = nullptr;          // the ✓ beside the right answers' count
+    QLabel *badMark = nullptr;           // the ✗ beside the wrong answers' count
     QTimer *soundTimer = nullptr;        // Timer1: top-grade sound, one second after activation
     QTimer *countdownTimer = nullptr;    // Timer2: client countdown
 
@@ -78,6 +82,9 @@ public:
     void countdownTick();
     void save();
     void cancel();
+    // "Pokaż poprawne odpowiedzi": closes without saving, like "Anuluj", and the test window
+    // stays open with the right answers shown.
+    void showAnswers();
     void sendToServer();
     void addUser();
     // Ctrl+S saves (in local mode, where "Zapisz test" is shown); returns whether consumed.

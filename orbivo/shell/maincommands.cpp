@@ -213,6 +213,17 @@ void MainWindow::buildMenus()
                 a->setObjectName(key);
                 connect(a, &QAction::triggered, this, [this, key] { m_launcher.launchByKey(key); });
             }
+            // The same tests in the study mode: the map with its answers, nothing graded.
+            sub->addSeparator();
+            QMenu *study = sub->addMenu(QStringLiteral("Nauka (mapa z odpowiedziami)"));
+            study->setObjectName(QStringLiteral("nauka_") + region.keys.value(0));
+            study->menuAction()->setObjectName(study->objectName());
+            for (const QString &key : region.keys) {
+                auto *a = study->addAction(QString::fromUtf8(Catalogue::byKey(key)->item).trimmed());
+                a->setObjectName(key + QStringLiteral("_nauka"));
+                connect(a, &QAction::triggered, this, [this, key] { openStudy(key); });
+            }
+            connect(sub, &QMenu::aboutToShow, this, [this, study] { study->menuAction()->setVisible(!m_session.isClient()); });
         }
         // The teacher's own tests of "Własne testy", listed afresh each time the menu opens.
         QMenu *own = m->addMenu(commandIcon(QStringLiteral("testy")), OwnTestLibrary::FolderName);
@@ -228,6 +239,13 @@ void MainWindow::buildMenus()
             const int number = s.code - 58;
             connect(a, &QAction::triggered, this, [this, number] { m_launcher.launchSeries(number); });
         }
+        // The remembered mistakes of the registered pupils, by map.
+        m->addSeparator();
+        QMenu *review = m->addMenu(QStringLiteral("Do powtórki"));
+        review->setObjectName(QStringLiteral("do_powtorki"));
+        review->menuAction()->setObjectName(review->objectName());
+        connect(review, &QMenu::aboutToShow, this, [this, review] { fillReviewMenu(review); });
+        connect(m, &QMenu::aboutToShow, this, [this, review] { review->menuAction()->setVisible(!m_session.isClient()); });
     }
 }
 

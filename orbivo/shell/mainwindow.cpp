@@ -24,6 +24,7 @@
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "quiz/maptestwindow.h"
+#include "quiz/practice.h"
 #include "quiz/series.h"
 #include "results/resultdialog.h"
 #include "results/resultsfile.h"
@@ -40,6 +41,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -362,6 +364,12 @@ void MainWindow::resumeServerPoll()
 void MainWindow::openTestWindow(const TestFileSet &files)
 {
     auto *w = new MapTestWindow(files, m_session, m_settings, this);
+    if (m_prepareTest)
+        std::exchange(m_prepareTest, nullptr)(w);
+    connect(w, &MapTestWindow::practiceJudged, this, [this, w](const QList<JudgedAnswer> &answers) {
+        if (!w->practicePupil().isEmpty())
+            rememberAnswers(w->practicePupil(), answers);
+    });
     // The result window opens once the test window's own handler has returned.
     connect(w, &MapTestWindow::finished, w, [this, w](const Outcome &outcome) { showOutcome(w, outcome); },
             Qt::QueuedConnection);
@@ -433,6 +441,22 @@ void MainWindow::resultEnded(int endingValue)
     m_resultTest = nullptr;
     if (!test || test->isClosed())
         return;
+    // A registered pupil's mistakes are remembered for practice (not a series: its steps are gone).
+    const QString pupil = dialog->record().user;
+    if ((ending == ResultDialog::Ending::Saved || ending == ResultDialog::Ending::ShowAnswers)
+        && m_settings.users().contains(pupil) && !test->seriesRun().active()) {
+        test->setPracticePupil(pupil);
+        rememberAnswers(pupil, test->judgedAnswers());
+        if (!test || test->isClosed())
+            return;
+    }
+    if (ending == ResultDialog::Ending::ShowAnswers) {
+        // Nothing saved; the test window stays with the right names on the map.
+        test->setCloseRule(MapTestWindow::CloseRule::Normal);
+        test->activate();
+        test->showRightAnswers();
+        return;
+    }
     if (ending == ResultDialog::Ending::SentToServer) {
         // A classroom client's test window closes once its result went to the server.
         test->setCloseRule(MapTestWindow::CloseRule::AfterResultSent);
@@ -448,4 +472,95 @@ void MainWindow::resultEnded(int endingValue)
     // Closing the result window makes the test window the active one again.
     if (test && !test->isClosed())
         test->activate();
+}
+
+// ---------------------------------------------------------------- learning
+
+void MainWindow::openStudy(const QString &key)
+{
+    const TestEntry *entry = Catalogue::byKey(key);
+    if (!entry || m_session.isClient())
+        return;
+    m_prepareTest = [](MapTestWindow *w) { w->setStudyMode(); };
+    m_launcher.launch(*entry);
+    m_prepareTest = nullptr;
+    if (testWindow() && testWindow()->mode() == MapTestWindow::Mode::Study) {
+        QString title = entry->titleText();
+        if (title.startsWith(QStringLiteral("Test: ")))
+            title = title.mid(6);
+        m_session.setTestTitle(QStringLiteral("Nauka: ") + title);
+        setPanel(1, QStringLiteral("Nauka: ") + title);
+    }
+}
+
+void MainWindow::rememberAnswers(const QString &pupil, const QList<JudgedAnswer> &answers)
+{
+    QStringList messages;
+    MissedItems::remember(ProgramDir::writablePath(), pupil, answers, QDateTime::currentDateTime(), &messages);
+    for (const QString &m : messages)
+        Msg::warning(QStringLiteral("Orbivo: Powtórki"), m);
+}
+
+void MainWindow::fillReviewMenu(QMenu *menu)
+{
+    menu->clear();
+    if (m_settings.users().isEmpty()) {
+        menu->addAction(QStringLiteral("Brak zarejestrowanych uczniów (Ustawienia, Użytkownicy)"))->setEnabled(false);
+        return;
+    }
+    const QStringList pupils = m_settings.users();
+    for (const QString &pupil : pupils) {
+        QMenu *sub = menu->addMenu(pupil);
+        connect(sub, &QMenu::aboutToShow, this, [this, sub, pupil] {
+            sub->clear();
+            MissedItems items(pupil);
+            MissedItems::LoadReport report;
+            items.load(ProgramDir::writablePath(), &report);
+            if (report.damaged) {
+                sub->addAction(report.message)->setEnabled(false);
+                // Told in a box as well, once the menu has closed.
+                const QString text = report.message;
+                QTimer::singleShot(0, this, [text] { Msg::warning(QStringLiteral("Orbivo: Powtórki"), text); });
+            }
+            const QStringList maps = items.maps();
+            if (maps.isEmpty() && !report.damaged)
+                sub->addAction(QStringLiteral("Nic do powtórki"))->setEnabled(false);
+            for (const QString &map : maps) {
+                const QList<MissedItem> round = items.forReview(map);
+                const TestEntry *entry = Catalogue::byKey(round.value(0).test);
+                QString caption = entry ? QString::fromUtf8(entry->item).trimmed() : map;
+                caption += QStringLiteral("  (%1 do powtórki)").arg(round.size());
+                sub->addAction(caption, this, [this, pupil, map] { startReview(pupil, map); });
+            }
+        });
+    }
+}
+
+void MainWindow::startReview(const QString &pupil, const QString &map)
+{
+    if (m_session.isClient() || testWindow())
+        return;
+    MissedItems items(pupil);
+    MissedItems::LoadReport report;
+    if (!items.load(ProgramDir::writablePath(), &report)) {
+        Msg::warning(QStringLiteral("Orbivo: Powtórki"), report.message);
+        return;
+    }
+    TestData data;
+    QList<Practice::Origin> origins;
+    TestFileSet files;
+    QString problem;
+    if (!Practice::fromMissed(items.forReview(map), &data, &origins, &files, &problem)) {
+        Msg::info(QStringLiteral("Orbivo: Powtórki"), problem);
+        return;
+    }
+    m_session.stopSeries();
+    m_session.setTestTitle(QStringLiteral("Powtórka: ") + pupil);
+    beginLaunch(QStringLiteral("Powtórka błędnych odpowiedzi"), QString());
+    m_prepareTest = [data, origins, map, pupil](MapTestWindow *w) {
+        w->setPracticeRound(data, origins, map);
+        w->setPracticePupil(pupil);
+    };
+    openTestWindow(files);
+    m_prepareTest = nullptr;
 }

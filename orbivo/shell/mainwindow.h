@@ -7,8 +7,11 @@
 #include "shell/commandstates.h"
 #include "shell/testlauncher.h"
 
+#include "quiz/misseditems.h"
+
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class AboutWindow;
 class ClassroomClient;
@@ -133,6 +136,14 @@ public:
     // The test window open in the main window, if any.
     MapTestWindow *testWindow() const;
 
+    // --- learning: study mode, practice of what was missed ---
+    // "Nauka": the test of a catalogue key in the study mode (not in client mode).
+    void openStudy(const QString &key);
+    // A practice round of a pupil's remembered items on one map ("Do powtórki").
+    void startReview(const QString &pupil, const QString &map);
+    // Records a pupil's judged answers in the pupil's own file; tells the user of any problem.
+    void rememberAnswers(const QString &pupil, const QList<JudgedAnswer> &answers);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -158,6 +169,7 @@ private:
     void testWindowClosed(MapTestWindow *window, bool clientFashion);
     void showOutcome(MapTestWindow *window, const Outcome &outcome);
     void resultEnded(int ending);
+    void fillReviewMenu(QMenu *menu);
 
     Session &m_session;
     Settings &m_settings;
@@ -174,4 +186,5 @@ private:
     bool m_toolbarTransparent = false;
     int m_systemKind = 2;
     QPixmap *m_background = nullptr;
+    std::function<void(MapTestWindow *)> m_prepareTest; // the next test window's mode, before it loads
 };

@@ -12,10 +12,14 @@
 #include "session/session.h"
 #include "quiz/maptestwindow.h"
 #include "quiz/markerwidgets.h"
+#include "quiz/zoompolicy.h"
+#include "quiz/misseditems.h"
 #include "quiz/maptestwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,9 +130,15 @@ private slots:
     void badTestFilesLeaveTheProgramIdle();
     void keys();
     void clientModeClosing();
+    void mapFitsTheWindow_data();
     void mapFitsTheWindow();
+    void zoomAndPan();
+    void zoomAndPanWhileCarryingAName();
     void rightAnswersAfterTheResult();
     void keyboardAnsweringGivesTheSameOutcome();
+    void studyModeShowsEveryAnswer();
+    void mistakesShownThenPractised();
+    void reviewOfRememberedMistakes();
 };
 
 void TestTestWindow::windowAsDesigned()
@@ -148,14 +158,23 @@ void TestTestWindow::windowAsDesigned()
                                              "ten_sam_test_button:Załaduj ten sam test | "
                                              "ToolButton6:Cofnij ostatnie posunięcie | Zamknij_button:Przerwij test | "
                                              "rzeczywisty_rozmiar:Rzeczywisty rozmiar mapy  [Ctrl+0] "
-                                             "poprawne_odpowiedzi:Pokaż poprawne odpowiedzi"));
+                                             "powieksz:Powiększ mapę  [Ctrl++] pomniejsz:Pomniejsz mapę  [Ctrl+-] |"));
+    // The right answers and the practice are read from their buttons in the names column, not
+    // guessed from a picture; they show once there is something to show.
+    QCOMPARE(t.w->namesPanel->answersButton->defaultAction(), t.w->answersAction);
+    QCOMPARE(t.w->namesPanel->practiceButton->defaultAction(), t.w->practiceAction);
+    for (QToolButton *b : {t.w->namesPanel->answersButton, t.w->namesPanel->practiceButton}) {
+        QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY(b->isHidden());
+    }
     QVERIFY(!t.w->undoAction->isEnabled());
 
     QStringList menu;
     for (QAction *a : t.w->popupMenu->actions())
         menu << (a->isSeparator() ? QStringLiteral("|") : a->text());
     QCOMPARE(menu, (QStringList{"Wynik testu  [F4]", "|", "Załaduj inny test  [F3]", "Zładuj ponownie ten test", "|",
-                                "Cofnij wybór", "|", "Rzeczywisty rozmiar mapy", "Pokaż poprawne odpowiedzi", "|",
+                                "Cofnij wybór", "|", "Rzeczywisty rozmiar mapy", "Powiększ mapę  [Ctrl++]",
+                                "Pomniejsz mapę  [Ctrl+-]", "Pokaż poprawne odpowiedzi", "Powtórz błędne", "|",
                                 "Legenda  [F2]", "|", "Przerwij test  [F5]"}));
     QVERIFY(t.w->naturalSizeAction->isCheckable() && !t.w->naturalSizeAction->isChecked());
     QVERIFY(!t.w->answersAction->isEnabled()); // never before the result
@@ -168,7 +187,13 @@ void TestTestWindow::windowAsDesigned()
     QCOMPARE(t.w->hint->height(), 25);
     QVERIFY(t.w->hint->width() <= 480);
     for (int k = 1; k <= MapTestWindow::Slots; ++k) {
-        QCOMPARE(t.w->nameSlots[k]->geometry(), QRect(4, 16 + 24 * (k - 1), 136, 21));
+        // Every slot in the column, under the one before it, above the result button.
+        const QRect slot = t.w->nameSlots[k]->geometry();
+        QVERIFY(t.w->namesPanel->rect().contains(slot));
+        QVERIFY(slot.width() >= 136 && slot.height() >= 13);
+        if (k > 1)
+            QVERIFY(slot.top() > t.w->nameSlots[k - 1]->geometry().bottom());
+        QVERIFY(slot.bottom() < t.w->resultButton->geometry().top());
         QVERIFY(t.w->nameSlots[k]->isReadOnly());
         QCOMPARE(t.w->nameSlots[k]->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(t.w->markers[k]->isHidden());
@@ -219,10 +244,14 @@ void TestTestWindow::loadLaysOutMarkersAndShufflesNames()
     QCOMPARE(t.w->round().data().remainingDrops, 5);
     QCOMPARE(t.w->elapsed(), 0);
     // The hint panel's right edge sits at the scroll box's right edge, clear of the toolbar's
-    // buttons.
+    // buttons (under the toolbar where they leave it too little room).
     QCOMPARE(t.w->hint->x() + t.w->hint->width(), t.w->mapScroll->width());
-    QWidget *closeButton = t.w->toolBar->widgetForAction(t.w->closeAction);
-    QVERIFY(t.w->hint->x() >= closeButton->mapTo(t.w, QPoint(closeButton->width(), 0)).x());
+    for (QAction *a : t.w->toolBar->actions()) {
+        QWidget *button = t.w->toolBar->widgetForAction(a);
+        if (button && button->isVisible())
+            QVERIFY2(!t.w->hint->geometry().intersects(QRect(button->mapTo(t.w, QPoint(0, 0)), button->size())),
+                     qPrintable(a->objectName()));
+    }
 }
 
 void TestTestWindow::oneMarkerTest()
@@ -586,48 +615,169 @@ struct BigMap : Launched
     }
 };
 
+void TestTestWindow::mapFitsTheWindow_data()
+{
+    // The main window's size in logical pixels: a screen at a display scale is a smaller window.
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366x768 at 1.0") << QSize(1366, 768);
+    QTest::newRow("1366x768 at 1.25") << QSize(1093, 614);
+    QTest::newRow("1366x768 at 1.5") << QSize(911, 512);
+    QTest::newRow("1366x768 at 2.0") << QSize(683, 384);
+    QTest::newRow("1024x600 at 1.0") << QSize(1024, 600);
+    QTest::newRow("1024x600 at 1.5") << QSize(683, 400);
+}
+
 void TestTestWindow::mapFitsTheWindow()
 {
-    BigMap t(QSize(1366, 768));
+    QFETCH(QSize, window);
+    BigMap t(window);
     t.load();
     QVERIFY(t.w);
-    QVERIFY2(t.w->mapScale() < 1.0 && t.w->mapScale() >= MapTestWindow::MinimumScale,
-             qPrintable(QString::number(t.w->mapScale())));
-    // Every box lies inside the visible area: nothing to scroll for.
+    QCoreApplication::processEvents();
+    // The whole map is in view: nothing to scroll for, every box inside the visible area, and a
+    // drop at the box's place on the scaled map lands on that box.
+    QCOMPARE(t.w->mapScroll->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->maximum(), 0);
     QWidget *viewport = t.w->mapScroll->viewport();
+    QWidget *canvas = t.w->mapScroll->widget();
     for (int k = 1; k <= 16; ++k) {
         const QRect box(t.w->markers[k]->mapTo(viewport, QPoint(0, 0)), t.w->markers[k]->size());
         QVERIFY2(viewport->rect().contains(box), qPrintable(QStringLiteral("marker %1").arg(k)));
-        // A drop at the box's place on the scaled map lands on that box.
-        QWidget *canvas = t.w->mapScroll->widget();
         const QPoint centre(qRound((BigMap::config().at(2 * k).toInt() + 64) * t.w->mapScale()),
                             qRound((BigMap::config().at(2 * k + 1).toInt() + 12) * t.w->mapScale()));
         QCOMPARE(canvas->childAt(centre), static_cast<QWidget *>(t.w->markers[k]));
+        // Every name and the result button in the names column.
+        QVERIFY2(t.w->namesPanel->rect().contains(t.w->nameSlots[k]->geometry()), qPrintable(QString::number(k)));
     }
+    QVERIFY(t.w->namesPanel->rect().contains(t.w->resultButton->geometry()));
+    QVERIFY(t.w->rect().contains(t.w->hint->geometry()));
+    // The width the map leaves free goes to the names column (up to its widest).
+    const int free = t.w->mapPanel->width() - canvas->width();
+    QVERIFY2(free < 40 || t.w->namesPanel->width() == ZoomPolicy::NamesColumnMax, qPrintable(QString::number(free)));
+    // The boxes keep to the map's scale, their type stays readable.
     QCOMPARE(t.w->markers[1]->width(), qRound(129 * t.w->mapScale()));
-    QCOMPARE(t.w->mapImage->pixmap().width(), qRound(1100 * t.w->mapScale()));
+    QVERIFY(t.w->markers[1]->font().pointSizeF() >= 6.5);
+}
 
+void TestTestWindow::zoomAndPan()
+{
+    BigMap t(QSize(1366, 768));
+    t.load();
+    QCoreApplication::processEvents();
+    const double fitted = t.w->mapScale();
+    QVERIFY(fitted < 1.0);
+    QWidget *keys = t.w->mapScroll;
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(t.w->mapScale(), fitted * 1.25);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(keys, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(t.w->mapScale(), MapPanel::MaximumScale);
+    QCOMPARE(t.w->mapImage->pixmap().width(), 2200);
+    QVERIFY(t.w->mapScroll->verticalScrollBar()->maximum() > 0);
+    // At every zoom a drop at a box's place lands on it, and the keyboard places names.
+    QWidget *canvas = t.w->mapScroll->widget();
+    const QPoint centre(qRound((BigMap::config().at(2 * 7).toInt() + 64) * 2.0),
+                        qRound((BigMap::config().at(2 * 7 + 1).toInt() + 12) * 2.0));
+    QCOMPARE(canvas->childAt(centre), static_cast<QWidget *>(t.w->markers[7]));
+    QTest::keyClick(keys, Qt::Key_Tab);
+    const QString name = t.w->nameSlots[t.w->focusedSlot()]->text();
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClicks(keys, "7");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QCOMPARE(t.w->markers[7]->text(), name);
+
+    // The right button held pans the map; a right click alone opens the menu.
+    QWidget *viewport = t.w->mapScroll->viewport();
+    const auto mouse = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton,
+                      buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    t.w->mapScroll->horizontalScrollBar()->setValue(0);
+    t.w->mapScroll->verticalScrollBar()->setValue(0);
+    mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::RightButton);
+    mouse(QEvent::MouseMove, QPoint(200, 150), Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(200, 150), Qt::NoButton);
+    QCOMPARE(t.w->mapScroll->horizontalScrollBar()->value(), 100);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->value(), 150);
+    QVERIFY(!t.w->popupMenu->isVisible());
+    mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(300, 300), Qt::NoButton);
+    QVERIFY(t.w->popupMenu->isVisible());
+    t.w->popupMenu->hide();
+
+    // Ctrl and the wheel zoom out, keeping the point under the pointer; not below the fitted size.
+    for (int i = 0; i < 10; ++i) {
+        QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    QCOMPARE(t.w->mapScale(), fitted);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->maximum(), 0);
     // "Rzeczywisty rozmiar mapy" and Ctrl+0 switch to natural size and back.
     t.w->naturalSizeAction->trigger();
     QCOMPARE(t.w->mapScale(), 1.0);
-    QCOMPARE(t.w->mapScroll->widget()->size(), QSize(1100, 900));
     QCOMPARE(t.w->markers[16]->pos(), QPoint(20 + 230 * 3, 40 + 270 * 3));
-    QTest::keyClick(t.w->mapScroll, Qt::Key_0, Qt::ControlModifier);
-    QVERIFY(!t.w->naturalSizeAction->isChecked());
-    QVERIFY(t.w->mapScale() < 1.0);
+    QTest::keyClick(keys, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(t.w->mapScale(), fitted);
+    // Dragging a name near the edge of a zoomed map scrolls it.
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_Plus, Qt::ControlModifier);
+    t.w->mapScroll->verticalScrollBar()->setValue(0);
+    auto *map = t.w->mapScroll->findChild<MapCanvas *>();
+    emit map->nameDraggedTo(map->mapFrom(viewport, QPoint(100, viewport->height() - 5)));
+    QVERIFY(t.w->mapScroll->verticalScrollBar()->value() > 0);
+}
 
-    // A small window: no smaller than 70 %, and the map scrolls.
-    mainWindow()->resize(800, 500);
-    QCOMPARE(t.w->mapScale(), MapTestWindow::MinimumScale);
-    QCOMPARE(t.w->mapScroll->widget()->size(), QSize(770, 630));
-    t.w->mapScroll->show();
+void TestTestWindow::zoomAndPanWhileCarryingAName()
+{
+    BigMap t(QSize(1366, 768));
+    t.load();
     QCoreApplication::processEvents();
-    QVERIFY(t.w->mapScroll->verticalScrollBar()->maximum() > 0);
-    // Dragging a name near the bottom edge scrolls the map.
-    const int before = t.w->mapScroll->verticalScrollBar()->value();
-    auto *canvas = t.w->mapScroll->findChild<MapCanvas *>();
-    emit canvas->nameDraggedTo(canvas->mapFrom(viewport, QPoint(100, viewport->height() - 5)));
-    QVERIFY(t.w->mapScroll->verticalScrollBar()->value() > before);
+    const double fitted = t.w->mapScale();
+    NameSlot *slot = t.w->nameSlots[1];
+    const QString name = slot->text();
+    // The left button goes down on a name and the name is carried (the slot keeps the mouse).
+    const auto send = [slot](QEvent::Type type, const QPoint &global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, slot->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(slot, &e);
+    };
+    const QPoint start = slot->mapToGlobal(QPoint(10, 10));
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    QWidget *viewport = t.w->mapScroll->viewport();
+    send(QEvent::MouseMove, viewport->mapToGlobal(QPoint(200, 200)), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(slot->carrying());
+    // Zoom by keys and by Ctrl and the wheel over the map, while carrying.
+    QTest::keyClick(t.w->mapScroll, Qt::Key_Plus, Qt::ControlModifier);
+    QWheelEvent wheel(QPointF(200, 200), viewport->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, 120),
+                      Qt::LeftButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(t.w->mapScale(), fitted * 1.25 * 1.25);
+    // The right button pans meanwhile.
+    t.w->mapScroll->horizontalScrollBar()->setValue(0);
+    t.w->mapScroll->verticalScrollBar()->setValue(0);
+    const QPoint from = viewport->mapToGlobal(QPoint(300, 300));
+    send(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseMove, from - QPoint(50, 40), Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    QCOMPARE(t.w->mapScroll->horizontalScrollBar()->value(), 50);
+    QCOMPARE(t.w->mapScroll->verticalScrollBar()->value(), 40);
+    // Let go over marker 6: the name is placed there.
+    QWidget *box = t.w->markers[6];
+    t.w->mapScroll->ensureWidgetVisible(box);
+    send(QEvent::MouseButtonRelease, box->mapToGlobal(box->rect().center()), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!slot->carrying());
+    QTRY_COMPARE(t.w->markers[6]->text(), name);
+    // Let go outside any marker: nothing placed.
+    NameSlot *other = t.w->nameSlots[2];
+    const auto sendOther = [other](QEvent::Type type, const QPoint &global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, other->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(other, &e);
+    };
+    sendOther(QEvent::MouseButtonPress, other->mapToGlobal(QPoint(5, 5)), Qt::LeftButton, Qt::LeftButton);
+    sendOther(QEvent::MouseMove, other->mapToGlobal(QPoint(5, 60)), Qt::NoButton, Qt::LeftButton);
+    sendOther(QEvent::MouseButtonRelease, other->mapToGlobal(QPoint(5, 60)), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(t.w->round().remainingDrops(), 15);
 }
 
 void TestTestWindow::rightAnswersAfterTheResult()
@@ -721,6 +871,198 @@ void TestTestWindow::keyboardAnsweringGivesTheSameOutcome()
     QCOMPARE(byKeyboard.bad, byMouse.bad);
     QCOMPARE(byKeyboard.grade, byMouse.grade);
     QCOMPARE(byKeyboard.good, QStringLiteral("3"));
+}
+
+void TestTestWindow::studyModeShowsEveryAnswer()
+{
+    TestEnvironment env;
+    PermanentWindows windows;
+    for (const char *file : {"PM.dat", "PM_o.dat", "Polska_miasta.jpg"})
+        QVERIFY(env.copyShipped(QString::fromLatin1(file)));
+    settings().setOpensWizardAtStart(false);
+    mainWindow()->show();
+    mainWindow()->openStudy("miasta_polski");
+    QPointer<MapTestWindow> w = mainWindow()->testWindow();
+    QVERIFY(w);
+    QCOMPARE(w->mode(), MapTestWindow::Mode::Study);
+    w->loadTick();
+    QCOMPARE(session().testTitle(), QStringLiteral("Nauka: Polska - Największe miasta"));
+    // All 16 names on their markers and in the list with their numbers; nothing to judge.
+    QCOMPARE(w->round().markerCount(), 16);
+    for (int k = 1; k <= 16; ++k) {
+        const QString name = w->round().rightName(k);
+        QVERIFY(!name.isEmpty());
+        QVERIFY(w->markers[k]->isVisible());
+        QCOMPARE(w->markers[k]->text(), name);
+        QCOMPARE(w->nameSlots[k]->text(), QStringLiteral("%1. %2").arg(k).arg(name));
+        QCOMPARE(w->markers[k]->accessibleName(), QStringLiteral("Znacznik %1: %2").arg(k).arg(name));
+    }
+    QVERIFY(w->resultButton->isHidden());
+    QVERIFY(!w->resultAction->isEnabled() && !w->clock->isActive());
+    QCOMPARE(w->namesLabel->text(), QStringLiteral("Nazwy i numery pól"));
+    // A click on a marker, a click on a name or the marker's number points it out.
+    QTest::mouseClick(w->markers[3], Qt::LeftButton);
+    QCOMPARE(w->studyMarker(), 3);
+    QCOMPARE(w->hint->text(), QStringLiteral("3: ") + w->round().rightName(3));
+    QCOMPARE(w->nameSlots[3]->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QCOMPARE(w->markers[3]->palette().color(QPalette::Window), QColor(255, 230, 0));
+    QTest::keyClicks(w->mapScroll, "16");
+    QCOMPARE(w->studyMarker(), 16);
+    QCOMPARE(w->markers[3]->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QTest::keyClick(w->mapScroll, Qt::Key_Down);
+    QCOMPARE(w->studyMarker(), 1);
+    w->pickName(5);
+    QCOMPARE(w->studyMarker(), 5);
+    // It zooms like the test.
+    const double fitted = w->mapScale();
+    QTest::keyClick(w->mapScroll, Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(w->mapScale() > fitted);
+    // Drops and the result do nothing; closing writes nothing anywhere.
+    w->dropName(1, 2);
+    QCOMPARE(w->markers[1]->text(), w->round().rightName(1));
+    bool shown = watchResult([&] { w->showResult(); }).shown;
+    QVERIFY(!shown);
+    w->abort();
+    QVERIFY(mainWindowIdle());
+    QVERIFY(!QFile::exists(env.path("Wyniki.ovw")));
+    QCOMPARE(QDir(env.path(".")).entryList({"Powtorki_*"}, QDir::Files), QStringList());
+
+    // Not offered to a classroom client.
+    session().setMode(Session::Mode::Client);
+    mainWindow()->openStudy("miasta_polski");
+    QVERIFY(!mainWindow()->testWindow());
+    session().setMode(Session::Mode::Local);
+    session().setLock(Session::Lock::Idle);
+}
+
+void TestTestWindow::mistakesShownThenPractised()
+{
+    Launched t;
+    settings().setUsers(QStringList{"Ola Nowak"});
+    t.load();
+    QVERIFY(resultDialog()->closeTestCheck->isChecked()); // the default stays
+    // Łódź and Kraków swapped on 2 and 3, the rest right: two wrong answers.
+    const QStringList placed = {"", "Warszawa", "Łódź", "Kraków", "Wrocław", "Poznań "};
+    for (int k = 1; k <= 4; ++k)
+        t.w->dropName(k, t.slotOf(placed[k]));
+    bool offered = false;
+    const Result r = t.result([&] { t.w->dropName(5, t.slotOf(placed[5])); }, [&] {
+        offered = resultDialog()->answersButton->isVisible();
+        QCOMPARE(resultDialog()->goodMark->text(), QStringLiteral("✓"));
+        QCOMPARE(resultDialog()->badMark->text(), QStringLiteral("✗"));
+        resultDialog()->nameCombo->setCurrentIndex(0);
+        resultDialog()->answersButton->click();
+    });
+    QVERIFY(r.shown);
+    QVERIFY(offered);
+    QCOMPARE(r.bad, QStringLiteral("2"));
+    settleWindows();
+    // The test window stays, with the two right names readable under the wrong boxes.
+    QVERIFY(t.w && !t.w->isClosed());
+    QCOMPARE(resultDialog()->ending(), ResultDialog::Ending::ShowAnswers);
+    for (int k = 1; k <= 5; ++k) {
+        QLabel *c = t.w->mapPanel->correctionLabel(k);
+        const bool wrong = k == 2 || k == 3;
+        QCOMPARE(t.w->markers[k]->mark(), wrong ? QStringLiteral("✗") : QStringLiteral("✓"));
+        QCOMPARE(c->isVisible(), wrong);
+        if (!wrong)
+            continue;
+        QCOMPARE(c->text(), QStringLiteral("✓ ") + Expected[k]);
+        QCOMPARE(c->font().pointSize(), 8); // the size of the names
+        QVERIFY(c->geometry().top() > t.w->markers[k]->geometry().bottom() - 1); // under the box, not over it
+        QVERIFY(c->fontMetrics().horizontalAdvance(c->text()) <= c->contentsRect().width());
+    }
+    QCOMPARE(t.w->markers[2]->accessibleName(), QStringLiteral("Znacznik 2: Łódź – źle, poprawnie: Kraków"));
+    // The practice command's button, with its name, in the names column above the result button.
+    QToolButton *practise = t.w->namesPanel->practiceButton;
+    QVERIFY(practise->isVisible());
+    QCOMPARE(practise->text(), QStringLiteral("Powtórz błędne"));
+    QVERIFY(t.w->namesPanel->rect().contains(practise->geometry()));
+    QVERIFY(practise->geometry().bottom() < t.w->resultButton->geometry().top());
+    QVERIFY(!QFile::exists(t.env.path("Wyniki.ovw")));
+    // The pupil's two mistakes are remembered in the pupil's own file.
+    MissedItems remembered(QStringLiteral("Ola Nowak"));
+    QVERIFY(remembered.load(ProgramDir::writablePath()));
+    QCOMPARE(remembered.items().size(), 2);
+
+    // "Powtórz błędne": a round of exactly those two, at their places on the same map.
+    QVERIFY(t.w->practiceAction->isEnabled());
+    const QPoint at2 = t.w->markers[2]->pos(), at3 = t.w->markers[3]->pos();
+    t.w->practiceAction->trigger();
+    QCOMPARE(t.w->mode(), MapTestWindow::Mode::Practice);
+    QCOMPARE(t.w->round().markerCount(), 2);
+    QCOMPARE(QStringList({t.w->round().rightName(1), t.w->round().rightName(2)}), (QStringList{"Kraków", "Łódź"}));
+    QCOMPARE(t.w->markers[1]->pos(), at2);
+    QCOMPARE(t.w->markers[2]->pos(), at3);
+    QVERIFY(t.w->markers[3]->isHidden());
+    // The markers keep the numbers printed beside them on the map, for the keyboard too.
+    QCOMPARE(t.w->markers[2]->accessibleName(), QStringLiteral("Znacznik 3: pusty"));
+    t.w->handleKey(Qt::Key_Tab);
+    const QString picked = t.w->nameSlots[t.w->focusedSlot()]->text();
+    t.w->handleKey(Qt::Key_Return);
+    t.w->handleKey(Qt::Key_1);
+    t.w->handleKey(Qt::Key_Return);
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Nie ma pola o numerze 1"));
+    t.w->handleKey(Qt::Key_3);
+    t.w->handleKey(Qt::Key_Return);
+    QCOMPARE(t.w->markers[2]->text(), picked);
+    t.w->undo();
+    // Wrong again once, then right: no result window, nothing graded or saved.
+    t.w->dropName(1, t.slotOf("Łódź"));
+    Result again = t.result([&] { t.w->dropName(2, t.slotOf("Kraków")); });
+    QVERIFY(!again.shown);
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Powtórka: dobrze 0 z 2"));
+    QVERIFY(t.w->practiceAction->isEnabled());
+    t.w->practiceAction->trigger();
+    QCOMPARE(t.w->round().markerCount(), 2);
+    t.w->dropName(1, t.slotOf("Kraków"));
+    again = t.result([&] { t.w->dropName(2, t.slotOf("Łódź")); });
+    QVERIFY(!again.shown);
+    QCOMPARE(t.w->hint->text(), QStringLiteral("Powtórka: wszystko dobrze!"));
+    QVERIFY(!t.w->practiceAction->isEnabled());
+    QVERIFY(!QFile::exists(t.env.path("Wyniki.ovw")));
+    // Put right in practice: off the pupil's list.
+    QVERIFY(remembered.load(ProgramDir::writablePath()));
+    QVERIFY(remembered.isEmpty());
+    settings().setUsers({});
+}
+
+void TestTestWindow::reviewOfRememberedMistakes()
+{
+    Launched t;
+    t.w->abort();
+    settleWindows();
+    const QString pupil = QStringLiteral("Ola Nowak");
+    QStringList messages;
+    QVERIFY(MissedItems::remember(ProgramDir::writablePath(), pupil,
+                                  {JudgedAnswer{"miasta_polski", 3, "Łódź", "Polska_miasta.jpg", false},
+                                   JudgedAnswer{"miasta_polski", 5, "Poznań ", "Polska_miasta.jpg", false}},
+                                  QDateTime::currentDateTime(), &messages));
+    // "Do powtórki": a round of the remembered items on their map, at their places.
+    mainWindow()->startReview(pupil, "Polska_miasta.jpg");
+    QPointer<MapTestWindow> w = mainWindow()->testWindow();
+    QVERIFY(w);
+    w->loadTick();
+    QCOMPARE(w->mode(), MapTestWindow::Mode::Practice);
+    QCOMPARE(w->practicePupil(), pupil);
+    QCOMPARE(w->round().markerCount(), 2);
+    QCOMPARE(QSet<QString>({w->round().rightName(1), w->round().rightName(2)}), (QSet<QString>{"Łódź", "Poznań "}));
+    const QPoint place3(10, 120), place5(100, 170); // FiveConfig's markers 3 and 5
+    QVERIFY(QSet<QPoint>({w->markers[1]->pos(), w->markers[2]->pos()}) == (QSet<QPoint>{place3, place5}));
+    w->abort();
+    settleWindows();
+
+    // A damaged file: set aside, reported, no round.
+    const QString file = ProgramDir::writablePath() + "/" + MissedItems::fileNameFor(pupil);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("zepsuty");
+    f.close();
+    mainWindow()->startReview(pupil, "Polska_miasta.jpg");
+    QVERIFY(!mainWindow()->testWindow());
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(ProgramDir::writablePath()).entryList({MissedItems::fileNameFor(pupil) + ".uszkodzony-*"}).size(), 1);
+    session().setLock(Session::Lock::Idle);
 }
 
 QTEST_MAIN(TestTestWindow)

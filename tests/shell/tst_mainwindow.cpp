@@ -113,13 +113,16 @@ void TestMainWindow::menusAndToolbarInOrder()
         testy << (a->isSeparator() ? QStringLiteral("|") : a->text());
     QCOMPARE(testy.join(','), QStringLiteral("Kreator testów,Wylosuj Test...,|,Polska,Europa,Azja,Ameryka północna,"
                                              "Ameryka południowa,Australia,Afryka,Antarktyda,Świat,Różne pytania,Własne testy,|,"
-                                             "Wszystko o..."));
+                                             "Wszystko o...,|,Do powtórki"));
     QMenu *polska = mainWindow()->menu("esty1")->actions().at(3)->menu();
     QStringList items;
     for (QAction *a : polska->actions())
         items << a->text();
     QCOMPARE(items.at(4), QStringLiteral("Państwa sąsiadujące ")); // trailing blank kept
-    QCOMPARE(items.size(), 8);
+    // the region's tests, then the same tests in the study mode
+    QCOMPARE(items.size(), 10);
+    QCOMPARE(items.last(), QStringLiteral("Nauka (mapa z odpowiedziami)"));
+    QCOMPARE(polska->actions().last()->menu()->actions().size(), 8); // every test of the region
     QCOMPARE(mainWindow()->command("Wyspynawiecie1")->text(), QStringLiteral("Wyspy "));
     QCOMPARE(mainWindow()->command("druk_wyniki2")->isEnabled(), false);
     QCOMPARE(mainWindow()->command("Zamknij_MDI")->toolTip(), QStringLiteral("Zamknij aktywne, podrzędne okno"));

@@ -1,0 +1,214 @@
+#include "misseditems.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+const QByteArray Header = "Orbivo: do powtórki 1";
+
+QString plainLetters(const QString &name)
+{
+    static const QString from = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+    static const QString to = QStringLiteral("acelnoszzACELNOSZZ");
+    QString out;
+    for (QChar c : name) {
+        const int i = from.indexOf(c);
+        if (i >= 0)
+            c = to.at(i);
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            out += c;
+        else if (!out.endsWith(QLatin1Char('_')))
+            out += QLatin1Char('_');
+    }
+    return out.left(40);
+}
+
+// Fields are separated by tabs; a tab or line break cannot stand in a name of a test.
+QString clean(const QString &field)
+{
+    QString f = field;
+    f.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    f.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    f.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return f;
+}
+
+} // namespace
+
+QString MissedItems::fileNameFor(const QString &pupil)
+{
+    const quint16 sum = qChecksum(pupil.toUtf8());
+    return QStringLiteral("Powtorki_%1_%2.dat").arg(plainLetters(pupil)).arg(sum, 4, 16, QLatin1Char('0'));
+}
+
+bool MissedItems::load(const QString &folder, LoadReport *report)
+{
+    m_items.clear();
+    LoadReport r;
+    const QString path = QDir(folder).filePath(fileNameFor(m_pupil));
+    QFile file(path);
+    if (!file.exists()) {
+        if (report)
+            *report = r;
+        return true;
+    }
+    QList<MissedItem> items;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        ok = lines.size() >= 2 && lines.at(0).trimmed() == Header
+             && QString::fromUtf8(lines.at(1)).trimmed() == QStringLiteral("uczeń\t") + clean(m_pupil).trimmed();
+        for (int i = 2; ok && i < lines.size(); ++i) {
+            const QString line = QString::fromUtf8(lines.at(i)).remove(QLatin1Char('\r'));
+            if (line.isEmpty())
+                continue;
+            const QStringList f = line.split(QLatin1Char('\t'));
+            MissedItem item;
+            bool n1 = false, n2 = false, n3 = false;
+            if (f.size() == 6) {
+                item.test = f.at(0);
+                item.marker = f.at(1).toInt(&n1);
+                item.name = f.at(2);
+                item.map = f.at(3);
+                item.misses = f.at(4).toInt(&n2);
+                item.lastMissed = f.at(5).toLongLong(&n3);
+            }
+            ok = n1 && n2 && n3 && !item.test.isEmpty() && !item.name.isEmpty() && !item.map.isEmpty()
+                 && item.marker >= 1 && item.marker <= 17 && item.misses >= 1;
+            items.append(item);
+        }
+    }
+    if (ok) {
+        m_items = items;
+        if (report)
+            *report = r;
+        return true;
+    }
+    // Damaged: kept under another name, never overwritten, and reported.
+    r.damaged = true;
+    const QString aside = path + QStringLiteral(".uszkodzony-")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (QFile::rename(path, aside))
+        r.setAsideAs = QFileInfo(aside).fileName();
+    r.message = r.setAsideAs.isEmpty()
+        ? QStringLiteral("Nie można odczytać pliku powtórek ucznia %1 (%2). Plik zostaje bez zmian; "
+                         "nowe błędy nie zostaną w nim zapisane, dopóki nauczyciel go nie usunie.")
+              .arg(m_pupil, fileNameFor(m_pupil))
+        : QStringLiteral("Plik powtórek ucznia %1 był uszkodzony. Odłożono go jako %2; "
+                         "lista do powtórki zaczyna się od nowa.")
+              .arg(m_pupil, r.setAsideAs);
+    if (report)
+        *report = r;
+    return false;
+}
+
+bool MissedItems::save(const QString &folder, QString *problem) const
+{
+    QSaveFile file(QDir(folder).filePath(fileNameFor(m_pupil)));
+    if (file.open(QIODevice::WriteOnly)) {
+        QByteArray out = Header + "\n" + QStringLiteral("uczeń\t%1\n").arg(clean(m_pupil).trimmed()).toUtf8();
+        for (const MissedItem &i : m_items) {
+            out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                       .arg(clean(i.test))
+                       .arg(i.marker)
+                       .arg(clean(i.name), clean(i.map))
+                       .arg(i.misses)
+                       .arg(i.lastMissed)
+                       .toUtf8();
+        }
+        if (file.write(out) == out.size() && file.commit())
+            return true;
+    }
+    if (problem)
+        *problem = QStringLiteral("Nie udało się zapisać pliku powtórek %1: %2")
+                       .arg(fileNameFor(m_pupil), file.errorString());
+    return false;
+}
+
+void MissedItems::record(const QList<JudgedAnswer> &answers, const QDateTime &when)
+{
+    const qint64 t = when.toSecsSinceEpoch();
+    for (const JudgedAnswer &a : answers) {
+        const auto same = [&a](const MissedItem &i) { return i.test == a.test && i.marker == a.marker; };
+        auto it = std::find_if(m_items.begin(), m_items.end(), same);
+        if (a.right) {
+            if (it != m_items.end())
+                m_items.erase(it);
+            continue;
+        }
+        if (it == m_items.end()) {
+            m_items.append(MissedItem{a.test, a.marker, a.name, a.map, 1, t});
+        } else {
+            ++it->misses;
+            it->lastMissed = t;
+            it->name = a.name;
+            it->map = a.map;
+        }
+    }
+}
+
+QStringList MissedItems::maps() const
+{
+    QList<MissedItem> sorted = m_items;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const MissedItem &a, const MissedItem &b) { return a.lastMissed > b.lastMissed; });
+    QStringList out;
+    for (const MissedItem &i : sorted) {
+        if (!out.contains(i.map))
+            out.append(i.map);
+    }
+    return out;
+}
+
+QList<MissedItem> MissedItems::forReview(const QString &map, int limit) const
+{
+    QList<MissedItem> pick;
+    for (const MissedItem &i : m_items) {
+        if (i.map == map)
+            pick.append(i);
+    }
+    std::stable_sort(pick.begin(), pick.end(), [](const MissedItem &a, const MissedItem &b) {
+        return a.lastMissed != b.lastMissed ? a.lastMissed > b.lastMissed : a.misses > b.misses;
+    });
+    QList<MissedItem> out;
+    QSet<QString> names;
+    for (const MissedItem &i : pick) {
+        if (out.size() >= limit)
+            break;
+        if (names.contains(i.name))
+            continue;
+        names.insert(i.name);
+        out.append(i);
+    }
+    return out;
+}
+
+bool MissedItems::remember(const QString &folder, const QString &pupil, const QList<JudgedAnswer> &answers,
+                           const QDateTime &when, QStringList *messages)
+{
+    if (pupil.trimmed().isEmpty() || answers.isEmpty())
+        return false;
+    MissedItems items(pupil);
+    LoadReport report;
+    if (!items.load(folder, &report)) {
+        if (messages)
+            messages->append(report.message);
+        if (report.setAsideAs.isEmpty())
+            return false; // the unreadable file stays where it is, untouched
+    }
+    items.record(answers, when);
+    QString problem;
+    if (items.save(folder, &problem))
+        return true;
+    if (messages)
+        messages->append(problem);
+    return false;
+}
