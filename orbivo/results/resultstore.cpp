@@ -429,7 +429,8 @@ quint64 hashOf(QByteArrayView v)
         n -= 8;
     }
     quint64 w = 0;
-    std::memcpy(&w, p, size_t(n));
+    if (n > 0) // an empty text may have no bytes at all
+        std::memcpy(&w, p, size_t(n));
     h = (h ^ w ^ (quint64(n) << 56)) * 0xC4CEB9FE1A85EC53ULL;
     h ^= h >> 29;
     h *= 0xFF51AFD7ED558CCDULL;

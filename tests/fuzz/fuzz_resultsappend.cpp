@@ -12,6 +12,7 @@
 #include "results/resultsfile.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 
 namespace {
 
@@ -69,8 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(disk.failAt != 0);
         FUZZ_CHECK(!report.error.isEmpty());
         FUZZ_CHECK(now == old || now == sound);
-        if (now == sound && !tail.isEmpty())
-            FUZZ_CHECK(aside.mid(oldAside.size()).contains(tail));
+        if (now == sound && !tail.isEmpty() && !aside.mid(oldAside.size()).contains(tail)) {
+            // Cut off but not yet copied: the move's note holds the tail, and the next append
+            // finishes the move.
+            FUZZ_CHECK(Fuzz::readFile(QFileInfo(ResultsFile::moveNotePath(file)).fileName()).contains(tail));
+            ResultsFile::AppendReport again;
+            FUZZ_CHECK(ResultsFile::append(record, &again));
+            FUZZ_CHECK(Fuzz::readFile(ResultsFile::damagedFileName()).mid(oldAside.size()).contains(tail));
+        }
         return 0;
     }
     const QByteArray stored = TextFile::joinLines(record.storedLines());
