@@ -132,7 +132,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // LaunchHost
@@ -167,5 +166,4 @@ private:
     bool m_backgroundShown = true;
     bool m_toolbarTransparent = false;
     int m_systemKind = 2;
-    QPixmap *m_background = nullptr;
 };
