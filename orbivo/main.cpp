@@ -33,6 +33,7 @@ public:
 
 int main(int argc, char *argv[])
 {
+    System::keepMemoryLean();
     QApplication qapp(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
     Dialogs::useWindows();

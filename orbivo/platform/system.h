@@ -15,6 +15,11 @@ void defaultCursor();
 // its time counts towards the wait (the program makes its windows behind the splash).
 void showFor(QWidget *window, int milliseconds, const std::function<void()> &meanwhile = {});
 
+// Has the memory of large blocks (decoded pictures and maps) given back to the system when they
+// are freed, so that opening and closing windows does not leave the program bigger. Call once,
+// first thing in main().
+void keepMemoryLean();
+
 // The platform identifier of the running system: 0 (16-bit extension), 1 (Windows 9x),
 // 2 (NT family) or -1 where the system reports none; with the NT family also the version.
 struct PlatformInfo

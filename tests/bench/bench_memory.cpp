@@ -6,7 +6,8 @@
 //
 //   bench_memory            all of it (the bare window and Orbivo in processes of their own)
 //   bench_memory --bare     only the bare window's size 3 s after start, in kB
-//   bench_memory --cycles   only the openings and closings
+//   bench_memory --cycles [game|wizard|viewer|test]   only the openings and closings (of one);
+//                           BENCH_ROUNDS=N in the environment opens each N times instead of 50
 
 #include "doubles.h"
 
@@ -18,6 +19,7 @@
 #include "session/session.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "platform/system.h"
 
 #include <QApplication>
 #include <QDir>
@@ -195,8 +197,9 @@ bool openAndCloseTest()
     return !mainWindow()->hasChildWindow();
 }
 
-int runCycles(int argc, char *argv[])
+int runCycles(int argc, char *argv[], const QString &only)
 {
+    System::keepMemoryLean(); // as Orbivo's main() does
     QApplication app(argc, argv);
     TestEnvironment env;
     prepareProgramFolder(env);
@@ -212,8 +215,8 @@ int runCycles(int argc, char *argv[])
     };
     const Step steps[] = {{"game", openAndCloseGame},
                           {"wizard", openAndCloseWizard},
-                          {"results viewer", openAndCloseViewer},
-                          {"map test", openAndCloseTest}};
+                          {"viewer", openAndCloseViewer},
+                          {"test", openAndCloseTest}};
     std::printf("Opening and closing the game, the wizard, the results viewer and a map test "
                 "(RSS in MB after every 10 of each):\n");
     std::printf("  %-16s %8s\n", "openings", "RSS");
@@ -222,8 +225,11 @@ int runCycles(int argc, char *argv[])
     const long start = rssKb();
     long after10 = -1;
     long last = -1;
-    for (int round = 1; round <= 50; ++round) {
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 50;
+    for (int round = 1; round <= rounds; ++round) {
         for (const Step &step : steps) {
+            if (!only.isEmpty() && only != QLatin1String(step.name))
+                continue;
             if (!step.run()) {
                 std::printf("  the %s did not open or close in round %d\n", step.name, round);
                 return 1;
@@ -237,7 +243,7 @@ int runCycles(int argc, char *argv[])
             std::fflush(stdout);
         }
     }
-    std::printf("  growth from 10 to 50 openings: %+.1f MB (from the start: %+.1f MB; target: none)\n",
+    std::printf("  growth from 10 to %d openings: %+.1f MB (from the start: %+.1f MB; target: none)\n", rounds,
                 mb(last - after10), mb(last - start));
     return 0;
 }
@@ -256,7 +262,7 @@ int main(int argc, char *argv[])
     if (args.contains(QStringLiteral("--bare")))
         return runBare(argc, argv);
     if (args.contains(QStringLiteral("--cycles")))
-        return runCycles(argc, argv);
+        return runCycles(argc, argv, args.value(args.indexOf(QStringLiteral("--cycles")) + 1));
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
