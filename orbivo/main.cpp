@@ -9,9 +9,32 @@
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QWindow>
+#include <cstdio>
+#include <memory>
+
+namespace {
+// Diagnostic for the start-up benchmark: with ORBIVO_REPORT_SHOWN set, the program writes
+// "shown" to standard output and ends as soon as its main window is first on screen.
+class ShownReporter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            std::printf("shown\n");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        }
+        return false;
+    }
+};
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    System::keepMemoryLean();
     QApplication qapp(argc, argv);
     ProgramStart::prepare(qapp);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
@@ -21,19 +44,26 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The splash shows for a second while nothing else happens.
+    // The splash shows for a second; the permanent windows are made behind it meanwhile, so the
+    // main window follows as soon as the second is over.
     auto *splash = new SplashScreen;
     splash->show();
     splash->repaint();
-    System::showFor(splash, 1000);
-
-    QApplication::setApplicationName(QStringLiteral("Orbivo"));
-    Application app;
+    std::unique_ptr<Application> app;
+    System::showFor(splash, 1000, [&app] {
+        QApplication::setApplicationName(QStringLiteral("Orbivo"));
+        app = std::make_unique<Application>();
+    });
     delete splash;
 
-    MainWindow *main = app.mainWindow();
+    MainWindow *main = app->mainWindow();
     int rc = 0;
     if (main->prepareFirstShow()) {
+        ShownReporter reporter;
+        if (qEnvironmentVariableIsSet("ORBIVO_REPORT_SHOWN")) {
+            main->winId();
+            main->windowHandle()->installEventFilter(&reporter);
+        }
         if (main->windowState() & Qt::WindowMaximized) {
             if (const QScreen *screen = QGuiApplication::primaryScreen())
                 main->setGeometry(screen->availableGeometry());

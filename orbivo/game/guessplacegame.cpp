@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -293,10 +294,11 @@ void GuessPlaceGame::showLandmark(int index)
 {
     if (!m_round.setLandmark(index))
         return;
-    QPixmap pixmap;
+    // Decoded through QImage: QPixmap::load would keep every photograph shown in the pixmap cache.
     const QString file = Landmarks::photo(index);
-    if (ProgramDir::exists(file) && pixmap.load(ProgramDir::file(file))) {
-        setPhoto(pixmap);
+    const QImage image = ProgramDir::exists(file) ? QImage(ProgramDir::file(file)) : QImage();
+    if (!image.isNull()) {
+        setPhoto(QPixmap::fromImage(image));
         return;
     }
     // The place of the photograph before must not stay on show with the new answer.

@@ -3,17 +3,25 @@
 #include "platform/system.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 
 namespace System {
 
-void showFor(QWidget *window, int milliseconds)
+void showFor(QWidget *window, int milliseconds, const std::function<void()> &meanwhile)
 {
-    // The window paints once; then nothing else happens for the time given.
+    // The window paints once; then nothing else happens for the time given, but what the caller
+    // does meanwhile.
     window->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(static_cast<unsigned long>(qMax(0, milliseconds)));
+    QElapsedTimer clock;
+    clock.start();
+    if (meanwhile)
+        meanwhile();
+    const qint64 left = milliseconds - clock.elapsed();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(left));
 }
 
 } // namespace System

@@ -11,7 +11,22 @@
 #include <QOperatingSystemVersion>
 #include <QStandardPaths>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace System {
+
+void keepMemoryLean()
+{
+#ifdef __GLIBC__
+    // glibc raises its threshold for mapping large blocks each time one is freed, up to 32 MB, so
+    // after the first map or photograph closes the next ones come from the heap and stay there
+    // as free but resident holes. A fixed threshold keeps every picture in its own mapping,
+    // returned whole on free.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 void busyCursor()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -10,8 +11,14 @@ namespace System {
 void busyCursor();
 void defaultCursor();
 // Shows a window painted, then blocks for the time given without handling any input (the
-// splash window at start-up).
-void showFor(QWidget *window, int milliseconds);
+// splash window at start-up). `meanwhile`, when given, runs once the window is on screen and
+// its time counts towards the wait (the program makes its windows behind the splash).
+void showFor(QWidget *window, int milliseconds, const std::function<void()> &meanwhile = {});
+
+// Has the memory of large blocks (decoded pictures and maps) given back to the system when they
+// are freed, so that opening and closing windows does not leave the program bigger. Call once,
+// first thing in main().
+void keepMemoryLean();
 
 // The platform identifier of the running system: 0 (16-bit extension), 1 (Windows 9x),
 // 2 (NT family) or -1 where the system reports none; with the NT family also the version.

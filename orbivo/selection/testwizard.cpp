@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QImage>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -218,8 +219,6 @@ TestWizard::TestWizard(Session &session, QWidget *parent, TestDraw::SeedSource s
 {
     setObjectName(QStringLiteral("Kreator"));
     setWindowTitle(QStringLiteral("Kreator testów"));
-    if (QFile::exists(QStringLiteral(":/img/kreator.png")))
-        m_background = QPixmap(QStringLiteral(":/img/kreator.png"));
     // White captions on the dark page; lists and the radio buttons' dots keep dark text on white.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Navy);
@@ -473,6 +472,9 @@ void TestWizard::changeEvent(QEvent *event)
 void TestWizard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The picture is decoded while the wizard is on show only (QImage: not kept in the pixmap cache).
+    if (m_background.isNull())
+        m_background = QPixmap::fromImage(QImage(QStringLiteral(":/img/kreator.png")));
     // Shown again: as good as a return to the wizard, also where the window is not activated.
     activated();
 }
@@ -480,6 +482,7 @@ void TestWizard::showEvent(QShowEvent *event)
 void TestWizard::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    m_background = QPixmap();
     m_ownDialogShown = false;
     shapeTimer->stop();
     // Unshaped while hidden, so that the next grow-in shows from its first small size.

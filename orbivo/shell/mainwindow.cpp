@@ -45,6 +45,9 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -60,6 +63,48 @@
 const QString MainWindow::Caption = QStringLiteral("Orbivo v2.4 [Klient]");
 const QString MainWindow::IdlePanelText = QStringLiteral("Test: Oczekiwanie...");
 
+namespace {
+// The MDI area with the program's background picture. The picture is held once, at its own size,
+// and drawn to the area's size as the area is painted, so a new size of the window costs nothing
+// and keeps no second copy. Decoded through QImage: QPixmap(file) would keep another copy in the
+// pixmap cache. Hidden, the area is grey.
+class BackgroundArea : public QMdiArea
+{
+public:
+    explicit BackgroundArea(QWidget *parent)
+        : QMdiArea(parent), m_picture(QPixmap::fromImage(QImage(QStringLiteral(":/img/tlo.png"))))
+    {
+        setBackground(QBrush(QColor(128, 128, 128)));
+    }
+
+    void showPicture(bool shown)
+    {
+        if (shown != m_shown) {
+            m_shown = shown;
+            viewport()->update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!m_shown || m_picture.isNull()) {
+            QMdiArea::paintEvent(event);
+            return;
+        }
+        QPainter painter(viewport());
+        painter.setClipRegion(event->region());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(viewport()->rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    bool m_shown = true;
+};
+
+} // namespace
+
 MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_settings(settings), m_launcher(session, *this)
 {
@@ -70,13 +115,11 @@ MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     setWindowIcon(icon);
     resize(734, 545);
 
-    mdi = new QMdiArea(this);
+    mdi = new BackgroundArea(this);
     mdi->setObjectName(QStringLiteral("Panel1"));
     mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi);
-    if (QFile::exists(QStringLiteral(":/img/tlo.png")))
-        m_background = new QPixmap(QStringLiteral(":/img/tlo.png"));
     updateBackground();
 
     buildCommands();
@@ -116,10 +159,7 @@ void MainWindow::setWindows(const Windows &windows)
         connect(m_windows.result, &ResultDialog::ended, this, [this](ResultDialog::Ending ending) { resultEnded(int(ending)); });
 }
 
-MainWindow::~MainWindow()
-{
-    delete m_background;
-}
+MainWindow::~MainWindow() = default;
 
 // ---------------------------------------------------------------- building the window
 
@@ -156,22 +196,12 @@ QString MainWindow::panelText(int index) const
 
 void MainWindow::updateBackground()
 {
-    if (m_backgroundShown && m_background && !m_background->isNull())
-        mdi->setBackground(QBrush(m_background->scaled(mdi->size(), Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation)));
-    else
-        mdi->setBackground(QBrush(QColor(128, 128, 128)));
+    static_cast<BackgroundArea *>(mdi)->showPicture(m_backgroundShown);
 }
 
 void MainWindow::showBackground(bool shown)
 {
     m_backgroundShown = shown;
-    updateBackground();
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
     updateBackground();
 }
 

@@ -147,7 +147,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // LaunchHost
@@ -185,6 +184,5 @@ private:
     bool m_backgroundShown = true;
     bool m_toolbarTransparent = false;
     int m_systemKind = 2;
-    QPixmap *m_background = nullptr;
     std::function<void(MapTestWindow *)> m_prepareTest; // the next test window's mode, before it loads
 };

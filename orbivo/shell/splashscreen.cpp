@@ -1,6 +1,6 @@
 #include "splashscreen.h"
 
-#include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
@@ -12,8 +12,8 @@ SplashScreen::SplashScreen(QWidget *parent)
     setObjectName(QStringLiteral("Logo"));
     setWindowTitle(QStringLiteral("Orbivo"));
     setFixedSize(536, 260);
-    if (QFile::exists(QStringLiteral(":/img/logo.png")))
-        m_picture.load(QStringLiteral(":/img/logo.png"));
+    // Decoded through QImage: QPixmap::load would keep a copy in the pixmap cache after the splash.
+    m_picture = QPixmap::fromImage(QImage(QStringLiteral(":/img/logo.png")));
     setMask(QRegion(rect(), QRegion::Ellipse));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
