@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,12 +83,19 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
     targetBox->setObjectName(QStringLiteral("Adresaci"));
     targetBox->addItems({QStringLiteral("zaznaczonych uczniów"), QStringLiteral("wszystkich zalogowanych uczniów")});
 
-    auto *commands = new QHBoxLayout;
-    commands->addWidget(new QLabel(QStringLiteral("Polecenia dla:"), central));
-    commands->addWidget(targetBox);
+    // Whom the commands reach, then the commands in a row of their own, so that the window stays
+    // narrower than the screen at a display scale of 1.5.
+    auto *commands = new QVBoxLayout;
+    auto *targetRow = new QHBoxLayout;
+    targetRow->addWidget(new QLabel(QStringLiteral("Polecenia dla:"), central));
+    targetRow->addWidget(targetBox);
+    targetRow->addStretch();
+    auto *commandRow = new QHBoxLayout;
     for (QPushButton *b : {orderButton, messageButton, stopButton, statusButton, disconnectButton, purgeButton})
-        commands->addWidget(b);
-    commands->addStretch();
+        commandRow->addWidget(b);
+    commandRow->addStretch();
+    commands->addLayout(targetRow);
+    commands->addLayout(commandRow);
 
     alertsList = new QListWidget(central);
     alertsList->setObjectName(QStringLiteral("Uwagi"));
@@ -170,7 +178,10 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
         }
     });
     m_clock->start();
-    resize(1100, 720);
+    QSize size(1100, 720);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     refreshSummary();
 }
 
