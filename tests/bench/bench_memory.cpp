@@ -204,7 +204,7 @@ int runCycles(int argc, char *argv[], const QString &only)
     TestEnvironment env;
     prepareProgramFolder(env);
     PermanentWindows windows;
-    settings().wizardAtStart = 0;
+    settings().setOpensWizardAtStart(false);
     mainWindow()->show();
     settle();
 
