@@ -1,7 +1,7 @@
 # Installs the Debian packages Orbivo needs to build, run and test, when any is missing.
 # Sourced by scripts/run and scripts/test; runs unattended.
 orbivo_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
-                 libqt6svg6-dev libqt6core5compat6-dev libgl-dev qt6-qpa-plugins
+                 qt6-5compat-dev libgl-dev qt6-qpa-plugins
                  libxrandr-dev qt6-translations-l10n xdg-utils libzip-dev
                  qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql postgresql)
 
