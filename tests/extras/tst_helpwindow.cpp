@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -34,6 +35,11 @@ const QString Missing = QStringLiteral("BŁĄD: Nie mogę odszukać programu Pom
 QString helpSource()
 {
     return QStringLiteral(ORBIVO_DATA_DIR "/../docs/help");
+}
+
+QStringList shippedPages()
+{
+    return QDir(helpSource()).entryList({"*.html"}, QDir::Files);
 }
 
 // The shipped pages and their contents file in the program folder's Pomoc/.
@@ -135,14 +141,20 @@ void TestHelpWindow::contentsAndSearch()
     shipHelp(env);
     const QString folder = env.path("Pomoc");
     const QList<HelpPages::Entry> contents = HelpPages::contents(folder);
-    QCOMPARE(contents.size(), 12);
+    // Every shipped page is in the contents, once.
+    const QStringList pages = shippedPages();
+    QSet<QString> listed;
+    for (const HelpPages::Entry &e : contents)
+        listed.insert(e.page);
+    QCOMPARE(contents.size(), pages.size());
+    QCOMPARE(listed, QSet<QString>(pages.begin(), pages.end()));
     QCOMPARE(contents.first(), (HelpPages::Entry{"Orbivo – pomoc", "index.html"}));
     QCOMPARE(contents.last(), (HelpPages::Entry{"Klawisze F1–F9", "klawisze.html"}));
 
     // Without the contents file: every page by its title, the first page first.
     QVERIFY(QFile::remove(env.path("Pomoc/Pocz.hhc")));
     const QList<HelpPages::Entry> titles = HelpPages::contents(folder);
-    QCOMPARE(titles.size(), 12);
+    QCOMPARE(titles.size(), pages.size());
     QCOMPARE(titles.first(), (HelpPages::Entry{"Orbivo – pomoc", "index.html"}));
 
     // Every word, letter case ignored, in the page's text and not in its markup.
@@ -170,7 +182,7 @@ void TestHelpWindow::pagesLinksHistoryAndPrint()
     HelpWindow *w = HelpWindow::current();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), HelpWindow::Caption);
-    QCOMPARE(w->contentsList->count(), 12);
+    QCOMPARE(w->contentsList->count(), shippedPages().size());
     QCOMPARE(w->contentsList->currentRow(), 0);
     QVERIFY(!w->backButton->isEnabled());
 
@@ -187,7 +199,7 @@ void TestHelpWindow::pagesLinksHistoryAndPrint()
     w->homeButton->click();
     QCOMPARE(w->page(), QStringLiteral("index.html"));
     // The contents list opens its pages; a link leaving the help folder opens nothing.
-    QListWidgetItem *keys = w->contentsList->item(11);
+    QListWidgetItem *keys = w->contentsList->item(w->contentsList->count() - 1);
     emit w->contentsList->itemActivated(keys);
     QCOMPARE(w->page(), QStringLiteral("klawisze.html"));
     emit w->browser->anchorClicked(QUrl("../CZYTAJTO.txt"));

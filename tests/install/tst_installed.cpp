@@ -54,7 +54,10 @@ void TestInstalled::initTestCase()
     QCOMPARE(ProgramDir::program("Hardlook"), prefix + "/bin/Hardlook");
     // The help window's pages and the licence are installed with the program.
     QVERIFY(HelpPages::available(HelpPages::folder()));
-    QCOMPARE(HelpPages::contents(HelpPages::folder()).size(), 12);
+    // The contents name every installed page.
+    const int pages = QDir(HelpPages::folder()).entryList({"*.html"}, QDir::Files).size();
+    QVERIFY(pages > 1);
+    QCOMPARE(HelpPages::contents(HelpPages::folder()).size(), pages);
     QVERIFY(ProgramDir::exists("CZYTAJTO.txt"));
     QVERIFY(QFileInfo(prefix + "/share/doc/orbivo/CZYTAJTO.txt").isFile());
 }
