@@ -94,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(ResultsFile::wholeRecordsLength(now) == now.size());
         QList<ResultRecord> records;
         FUZZ_CHECK(ResultsFile::read(file, &records));
-        FUZZ_CHECK(!records.isEmpty() && TextFile::joinLines(records.last().lines()) == stored);
+        // Read from its start in records of seven lines, the file gives the new record back last
+        // when what was before it is records of seven lines too. (A file whose earlier lines are
+        // out of step, edited by hand, keeps them: the end check looks at the end only and moves
+        // nothing that is whole there.)
+        if (TextFile::splitLines(sound).size() % ResultRecord::LineCount == 0)
+            FUZZ_CHECK(!records.isEmpty() && TextFile::joinLines(records.last().lines()) == stored);
     }
     FUZZ_CHECK(ResultsFile::movedTailNotice(report).isEmpty() == (report.movedBytes == 0));
     return 0;
