@@ -3,6 +3,7 @@
 // it; a pupil who has it gets no archive; older clients pass the new lines over.
 
 #include "doubles.h"
+#include "lesson.h"
 
 #include "core/classroomserver.h"
 #include "core/owntestorder.h"
@@ -28,9 +29,6 @@
 #include <memory>
 
 namespace {
-const char *const EnvNames[] = {"ORBIVO_DISCOVERY_PORT", "ORBIVO_PASSWORD_PORT", "ORBIVO_SERVER_PORT",
-                                "ORBIVO_DISCOVERY_ADDRESS", "ORBIVO_SYSTEM_DIR"};
-
 OwnTest europe()
 {
     OwnTest t;
@@ -42,66 +40,6 @@ OwnTest europe()
     return t;
 }
 
-struct Lesson
-{
-    QByteArray savedEnv[5];
-    TestEnvironment env;
-    QTemporaryDir serverDir;
-    QTemporaryDir systemDir;
-    ServerOptions options;
-    std::unique_ptr<ClassroomServer> server;
-    std::unique_ptr<PermanentWindows> windows;
-
-    Lesson()
-    {
-        for (int i = 0; i < 5; ++i)
-            savedEnv[i] = qgetenv(EnvNames[i]);
-        options.bind = QHostAddress(QHostAddress::LocalHost);
-        options.discoveryPort = options.passwordPort = options.serverPort = 0;
-        options.resultsPath = serverDir.filePath(QStringLiteral("Wyniki.ovw"));
-        options.passwordFile = serverDir.filePath(QStringLiteral("haslo.dat"));
-        options.statusIntervalMs = 0;
-        server = std::make_unique<ClassroomServer>(options);
-        server->setPassword(QStringLiteral("haslo"));
-        QString error;
-        if (!server->start(&error))
-            qFatal("%s", qPrintable(error));
-        qputenv("ORBIVO_DISCOVERY_PORT", QByteArray::number(server->discoveryPort()));
-        qputenv("ORBIVO_PASSWORD_PORT", QByteArray::number(server->passwordPort()));
-        qputenv("ORBIVO_SERVER_PORT", QByteArray::number(server->serverPort()));
-        qputenv("ORBIVO_DISCOVERY_ADDRESS", "127.0.0.1");
-        qputenv("ORBIVO_SYSTEM_DIR", systemDir.path().toUtf8());
-        env.writeLines(QStringLiteral("Net_konf.dat"), {QStringLiteral("127.0.0.1")});
-        windows = std::make_unique<PermanentWindows>();
-        mainWindow()->pollTimer->setInterval(3600 * 1000);
-    }
-    ~Lesson()
-    {
-        windows.reset();
-        server.reset();
-        for (int i = 0; i < 5; ++i) {
-            if (savedEnv[i].isNull())
-                qunsetenv(EnvNames[i]);
-            else
-                qputenv(EnvNames[i], savedEnv[i]);
-        }
-    }
-    ServerConnection &connection() { return classroomClient()->connection(); }
-    bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 5000); }
-    bool tick()
-    {
-        if (!waitFor([this] { return connection().lineReady() || !connection().isOpen(); }))
-            return false;
-        mainWindow()->pollTick();
-        return mainWindow()->pollTimer->isActive();
-    }
-    bool logIn(const QString &name)
-    {
-        loginDialog()->userEdit->setText(name);
-        loginDialog()->login();
-        return waitFor([this] { return connection().isOpen(); }) && tick();
-    }
-};
 } // namespace
 
 class TestClassroomOwnTest : public QObject
