@@ -4,6 +4,7 @@
 #include "owntests/owntestfiles.h"
 #include "owntests/owntestlibrary.h"
 
+#include "platform/sharedfile.h"
 #include "platform/programdir.h"
 
 #include <QBuffer>
@@ -378,6 +379,7 @@ bool importBytes(const QByteArray &archive, Existing existing, Imported *out, QS
         return fail(error, QStringLiteral("Nie można zapisać testu w folderze %1.").arg(QDir::toNativeSeparators(target)));
     }
     staging.setAutoRemove(false);
+    SharedFile::shareTreeLikeFolder(target);
     if (!old.isEmpty())
         QDir(old).removeRecursively();
     result.folder = target;

@@ -1,6 +1,7 @@
 #include "owntestfiles.h"
 
 #include "platform/programdir.h"
+#include "platform/sharedfile.h"
 #include "platform/textfile.h"
 
 #include <QBuffer>
@@ -255,6 +256,7 @@ bool save(const OwnTest &test, const QString &folder, QString *error)
         return fail(error, QStringLiteral("Nie można zapisać testu w folderze %1.").arg(QDir::toNativeSeparators(path)));
     }
     staging.setAutoRemove(false);
+    SharedFile::shareTreeLikeFolder(path);
     if (!old.isEmpty())
         QDir(old).removeRecursively();
     return true;

@@ -3,6 +3,7 @@
 #include "owntests/owntestfiles.h"
 
 #include "platform/programdir.h"
+#include "platform/sharedfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,8 +20,11 @@ QString root()
 
 bool ensureRoot(QString *error)
 {
-    if (QDir().mkpath(root()))
+    if (QDir().mkpath(root())) {
+        // In a classroom folder shared by the pupils' accounts every account reads the tests.
+        SharedFile::shareLikeFolder(root());
         return true;
+    }
     if (error)
         *error = QStringLiteral("Nie można utworzyć folderu %1.").arg(QDir::toNativeSeparators(root()));
     return false;

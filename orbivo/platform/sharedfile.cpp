@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -138,7 +139,9 @@ void shareFd(int fd, const QString &path)
         return;
     if (own.st_gid != folder.st_gid)
         (void)::fchown(fd, uid_t(-1), folder.st_gid); // allowed when we belong to the group
-    const mode_t wanted = (own.st_mode & 07777) | S_IRGRP | S_IWGRP;
+    mode_t wanted = (own.st_mode & 07777) | S_IRGRP | S_IWGRP;
+    if (S_ISDIR(own.st_mode))
+        wanted |= S_IXGRP | S_ISGID; // a folder the group enters, whose new files take its group
     if (wanted != (own.st_mode & 07777))
         (void)::fchmod(fd, wanted);
 }
@@ -163,6 +166,24 @@ void shareLikeFolder(const QString &path)
         return;
     shareFd(fd, path);
     ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+void shareTreeLikeFolder(const QString &path)
+{
+#ifndef Q_OS_WIN
+    shareLikeFolder(path);
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink())
+        return;
+    const QFileInfoList entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                           | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink())
+            shareTreeLikeFolder(entry.absoluteFilePath());
+    }
 #else
     Q_UNUSED(path);
 #endif

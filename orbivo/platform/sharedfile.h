@@ -28,6 +28,9 @@ bool isStillAt(QFileDevice &file, const QString &path);
 // changes. Failures are ignored: the file stays as the system made it.
 void shareLikeFolder(QFileDevice &file, const QString &path);
 void shareLikeFolder(const QString &path);
+// The same for a folder just made (or moved) into such a folder, and everything in it: folders
+// take the group, group read, write and entry and the setgid bit, files group read and write.
+void shareTreeLikeFolder(const QString &path);
 
 // Flushes the folder's list of files to the disk, so that a file created or renamed in it is
 // still there after a power cut. True where the system has no such step.

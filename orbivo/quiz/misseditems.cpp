@@ -1,5 +1,6 @@
 #include "misseditems.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,49 +45,73 @@ QString clean(const QString &field)
 
 QString MissedItems::fileNameFor(const QString &pupil)
 {
+    const QByteArray digest = QCryptographicHash::hash(pupil.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("Powtorki_%1_%2.dat").arg(plainLetters(pupil), QString::fromLatin1(digest.left(32)));
+}
+
+QString MissedItems::oldFileNameFor(const QString &pupil)
+{
     const quint16 sum = qChecksum(pupil.toUtf8());
     return QStringLiteral("Powtorki_%1_%2.dat").arg(plainLetters(pupil)).arg(sum, 4, 16, QLatin1Char('0'));
+}
+
+MissedItems::FileOwner MissedItems::readFile(const QString &path, QList<MissedItem> *items) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileOwner::Damaged;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    if (lines.size() < 2 || lines.at(0).trimmed() != Header)
+        return FileOwner::Damaged;
+    const QString owner = QString::fromUtf8(lines.at(1)).trimmed();
+    if (!owner.startsWith(QStringLiteral("uczeń\t")))
+        return FileOwner::Damaged;
+    if (owner != QStringLiteral("uczeń\t") + clean(m_pupil).trimmed())
+        return FileOwner::OtherPupil;
+    for (int i = 2; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines.at(i)).remove(QLatin1Char('\r'));
+        if (line.isEmpty())
+            continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        MissedItem item;
+        bool n1 = false, n2 = false, n3 = false;
+        if (f.size() == 6) {
+            item.test = f.at(0);
+            item.marker = f.at(1).toInt(&n1);
+            item.name = f.at(2);
+            item.map = f.at(3);
+            item.misses = f.at(4).toInt(&n2);
+            item.lastMissed = f.at(5).toLongLong(&n3);
+        }
+        if (!(n1 && n2 && n3 && !item.test.isEmpty() && !item.name.isEmpty() && !item.map.isEmpty()
+              && item.marker >= 1 && item.marker <= 17 && item.misses >= 1))
+            return FileOwner::Damaged;
+        items->append(item);
+    }
+    return FileOwner::Ours;
 }
 
 bool MissedItems::load(const QString &folder, LoadReport *report)
 {
     m_items.clear();
+    m_oldFile.clear();
     LoadReport r;
-    const QString path = QDir(folder).filePath(fileNameFor(m_pupil));
-    QFile file(path);
-    if (!file.exists()) {
+    QString path = QDir(folder).filePath(fileNameFor(m_pupil));
+    if (!QFile::exists(path)) {
+        // A file of the old name is this pupil's only when it says so: two names could share it.
+        const QString old = QDir(folder).filePath(oldFileNameFor(m_pupil));
+        QList<MissedItem> items;
+        if (QFile::exists(old) && readFile(old, &items) == FileOwner::Ours) {
+            m_items = items;
+            m_oldFile = old;
+        }
         if (report)
             *report = r;
         return true;
     }
     QList<MissedItem> items;
-    bool ok = file.open(QIODevice::ReadOnly);
-    if (ok) {
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        file.close();
-        ok = lines.size() >= 2 && lines.at(0).trimmed() == Header
-             && QString::fromUtf8(lines.at(1)).trimmed() == QStringLiteral("uczeń\t") + clean(m_pupil).trimmed();
-        for (int i = 2; ok && i < lines.size(); ++i) {
-            const QString line = QString::fromUtf8(lines.at(i)).remove(QLatin1Char('\r'));
-            if (line.isEmpty())
-                continue;
-            const QStringList f = line.split(QLatin1Char('\t'));
-            MissedItem item;
-            bool n1 = false, n2 = false, n3 = false;
-            if (f.size() == 6) {
-                item.test = f.at(0);
-                item.marker = f.at(1).toInt(&n1);
-                item.name = f.at(2);
-                item.map = f.at(3);
-                item.misses = f.at(4).toInt(&n2);
-                item.lastMissed = f.at(5).toLongLong(&n3);
-            }
-            ok = n1 && n2 && n3 && !item.test.isEmpty() && !item.name.isEmpty() && !item.map.isEmpty()
-                 && item.marker >= 1 && item.marker <= 17 && item.misses >= 1;
-            items.append(item);
-        }
-    }
-    if (ok) {
+    if (readFile(path, &items) == FileOwner::Ours) {
         m_items = items;
         if (report)
             *report = r;
@@ -124,8 +149,12 @@ bool MissedItems::save(const QString &folder, QString *problem) const
                        .arg(i.lastMissed)
                        .toUtf8();
         }
-        if (file.write(out) == out.size() && file.commit())
+        if (file.write(out) == out.size() && file.commit()) {
+            // The items now live in the new file; the old-named one held only this pupil's.
+            if (!m_oldFile.isEmpty())
+                QFile::remove(m_oldFile);
             return true;
+        }
     }
     if (problem)
         *problem = QStringLiteral("Nie udało się zapisać pliku powtórek %1: %2")

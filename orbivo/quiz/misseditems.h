@@ -38,8 +38,12 @@ public:
     explicit MissedItems(const QString &pupil = QString()) : m_pupil(pupil) {}
 
     // The file name of a pupil's items: letters and digits of the name (Polish letters without
-    // their marks), and a short checksum of the whole name so that two names never share a file.
+    // their marks), and a SHA-256 digest of the whole name so that two names never share a file.
     static QString fileNameFor(const QString &pupil);
+    // The name earlier versions gave the file (a 16-bit checksum, which two names can share). It
+    // is still read: items found there under this pupil's name move to the new file when it is
+    // next written; a file there that holds another pupil's name is left alone.
+    static QString oldFileNameFor(const QString &pupil);
 
     // How loading went.
     struct LoadReport
@@ -74,6 +78,10 @@ public:
                          const QDateTime &when, QStringList *messages);
 
 private:
+    enum class FileOwner { Ours, OtherPupil, Damaged };
+    FileOwner readFile(const QString &path, QList<MissedItem> *items) const;
+
     QString m_pupil;
+    QString m_oldFile; // the old-named file the items were read from, removed once they are saved
     QList<MissedItem> m_items;
 };

@@ -1,10 +1,12 @@
 #include "journal.h"
 
+#include "platform/sharedfile.h"
 #include "quiz/series.h"
 #include "results/resultsfile.h"
 
 #include <QAtomicInt>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -124,9 +126,11 @@ bool JournalTarget::parse(const QString &address, JournalTarget *target, QString
             *error = QStringLiteral("Niepoprawny adres dziennika PostgreSQL (oczekiwano postgresql://użytkownik@serwer[:port]/baza).");
             return false;
         }
-        if (!url.password().isEmpty()) {
-            *error = QStringLiteral("Hasło nie może stać w adresie dziennika: podaj je w pliku (--journal-password-file) "
-                                    "albo w zmiennej środowiskowej PGPASSWORD.");
+        if (!url.password().isEmpty() || url.hasQuery() || url.hasFragment()) {
+            // Nothing after the database name is read (libpq's parameters included), so a
+            // password put there would stay in the process list for the whole lesson.
+            *error = QStringLiteral("Adres dziennika nie może zawierać hasła ani parametrów po znaku „?”: hasło podaj "
+                                    "w pliku (--journal-password-file) albo w zmiennej środowiskowej PGPASSWORD.");
             return false;
         }
         t.kind = Kind::PostgreSQL;
@@ -198,13 +202,19 @@ void Journal::close()
 bool Journal::fail(const QSqlQuery &query, QString *error, const QString &what)
 {
     const QSqlError e = query.lastError();
+    const QString code = e.nativeErrorCode();
     if (m_target.kind == JournalTarget::Kind::SQLite) {
-        const QString code = e.nativeErrorCode();
-        // SQLITE_CORRUPT, SQLITE_NOTADB: the file is no sound database.
+        // SQLITE_CORRUPT, SQLITE_NOTADB: the file is no sound database; SQLITE_CONSTRAINT (with
+        // its extended codes): the entry breaks a rule of the schema.
         if (code == QLatin1String("11") || code == QLatin1String("26"))
             m_failure = Failure::Damaged;
+        else if ((code.toInt() & 0xff) == 19)
+            m_failure = Failure::Refused;
         else if (m_failure == Failure::None)
             m_failure = Failure::Unavailable;
+    } else if (code.startsWith(QLatin1String("23")) || code.startsWith(QLatin1String("22"))) {
+        // SQLSTATE classes 23 (integrity constraint) and 22 (data exception).
+        m_failure = Failure::Refused;
     } else if (m_failure == Failure::None) {
         m_failure = Failure::Unavailable;
     }
@@ -234,6 +244,20 @@ bool Journal::open(const JournalTarget &target, bool readOnly, QString *error)
             *error = QStringLiteral("Dziennik wyników %1 nie istnieje.").arg(target.path);
             return false;
         }
+        if (!readOnly) {
+            // In a classroom folder the next pupil's account writes the journal too: the file
+            // takes the folder's group and group write before SQLite makes its -wal and -shm
+            // files, which take the database file's permissions.
+            if (!QFileInfo::exists(target.path)) {
+                QFile created(target.path);
+                if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    SharedFile::shareLikeFolder(created, target.path);
+            }
+            for (const char *suffix : {"", "-wal", "-shm"}) {
+                if (QFileInfo::exists(target.path + QLatin1String(suffix)))
+                    SharedFile::shareLikeFolder(target.path + QLatin1String(suffix));
+            }
+        }
         d.setDatabaseName(target.path);
         d.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000")
                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
@@ -259,6 +283,8 @@ bool Journal::open(const JournalTarget &target, bool readOnly, QString *error)
         if (!readOnly) {
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
                 || !q.exec(QStringLiteral("PRAGMA foreign_keys=ON"))
+                // A log left behind by a crash is cut back to this size at its next checkpoint.
+                || !q.exec(QStringLiteral("PRAGMA journal_size_limit=262144"))
                 // Room for the indexes of a large journal while results go in.
                 || !q.exec(QStringLiteral("PRAGMA cache_size=-32768")))
                 return fail(q, error, QStringLiteral("Nie można przygotować dziennika %1").arg(target.path));
@@ -357,6 +383,7 @@ bool Journal::insert(const QList<JournalEntry> &entries, QString *error)
         *error = QStringLiteral("Dziennik wyników nie jest otwarty do zapisu.");
         return false;
     }
+    m_failure = Failure::None; // what the last write did, not an earlier one
     QSqlDatabase d = db();
     if (!d.transaction()) {
         m_failure = Failure::Unavailable;
@@ -424,6 +451,12 @@ bool Journal::insert(const QList<JournalEntry> &entries, QString *error)
         *error = QStringLiteral("Nie można zapisać dziennika %1: %2").arg(m_target.display(), d.lastError().text().trimmed());
         d.rollback();
         return false;
+    }
+    if (m_target.kind == JournalTarget::Kind::SQLite) {
+        // The write-ahead log goes back into the database at once and is cut to nothing, so
+        // that the journal never holds more disk than its data (a busy reader only delays it).
+        QSqlQuery checkpoint(d);
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     return true;
 }
@@ -636,24 +669,46 @@ QList<Journal::Miss> Journal::misses(const JournalFilter &filter) const
 
 // ---------------------------------------------------------------- import and export
 
-int Journal::importResultsFile(const QString &path, QString *error)
+QList<JournalEntry> Journal::newInResultsFile(const QString &path, int *total, QString *error) const
 {
     QList<ResultRecord> records;
-    if (!ResultsFile::read(path, &records, error))
-        return -1;
-    const QString source = QFileInfo(path).absoluteFilePath();
+    if (!ResultsFile::read(path, &records, error)) {
+        if (total)
+            *total = -1;
+        return {};
+    }
+    if (total)
+        *total = int(records.size());
+    // A record the journal holds already (written when the result was taken, or imported
+    // before) is the same pupil, test, time, counts and grade; each journal row matches one.
+    const auto keyOf = [](const QString &pupil, const QString &title, const QString &time, int tasks, int good, int bad,
+                          const QString &grade) {
+        return QStringList{pupil, title, time, QString::number(tasks), QString::number(good), QString::number(bad), grade}
+            .join(QChar(0x1f));
+    };
+    QHash<QString, int> stored;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT records FROM imports WHERE source = ?"));
-    q.addBindValue(source);
-    if (!q.exec())
-        return fail(q, error, QStringLiteral("Nie można odczytać dziennika")), -1;
-    if (q.next())
-        return 0;
-    q.finish();
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT pupil, title, time_text, tasks, good, bad, grade FROM results"))) {
+        if (error)
+            *error = QStringLiteral("Nie można odczytać dziennika: %1").arg(q.lastError().text().trimmed());
+        if (total)
+            *total = -1;
+        return {};
+    }
+    while (q.next())
+        ++stored[keyOf(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+                       q.value(4).toInt(), q.value(5).toInt(), q.value(6).toString())];
+    const QString source = QFileInfo(path).absoluteFilePath();
     QList<JournalEntry> entries;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int i = 0; i < records.size(); ++i) {
         JournalEntry e = JournalEntry::fromRecord(records.at(i));
+        auto same = stored.find(keyOf(e.pupil, e.title, e.time, e.tasks, e.good, e.bad, e.grade));
+        if (same != stored.end() && same.value() > 0) {
+            --same.value();
+            continue;
+        }
         e.takenAt = QDateTime();
         e.imported = true;
         hash.reset();
@@ -662,15 +717,32 @@ int Journal::importResultsFile(const QString &path, QString *error)
         e.uid = QStringLiteral("import-") + QString::fromLatin1(hash.result().toHex());
         entries << e;
     }
+    return entries;
+}
+
+int Journal::importResultsFile(const QString &path, QString *error)
+{
+    int total = 0;
+    const QList<JournalEntry> entries = newInResultsFile(path, &total, error);
+    if (total < 0)
+        return -1;
+    if (entries.isEmpty())
+        return 0;
     if (!insert(entries, error))
         return -1;
+    const QString source = QFileInfo(path).absoluteFilePath();
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("DELETE FROM imports WHERE source = ?"));
+    q.addBindValue(source);
+    if (!q.exec())
+        return fail(q, error, QStringLiteral("Nie można zapisać dziennika")), -1;
     q.prepare(QStringLiteral("INSERT INTO imports (source, imported_at, records) VALUES (?, ?, ?)"));
     q.addBindValue(source);
     q.addBindValue(isoUtc(QDateTime::currentDateTimeUtc()));
-    q.addBindValue(int(records.size()));
+    q.addBindValue(total);
     if (!q.exec())
         return fail(q, error, QStringLiteral("Nie można zapisać dziennika")), -1;
-    return int(records.size());
+    return int(entries.size());
 }
 
 namespace {

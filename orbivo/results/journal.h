@@ -46,8 +46,9 @@ struct JournalFilter
 class Journal
 {
 public:
-    // What went wrong on the last failure.
-    enum class Failure { None, Unavailable, Damaged, Newer };
+    // What went wrong on the last failure: Refused is an entry the journal can never take (it
+    // breaks a rule of the schema, such as two answers to one marker).
+    enum class Failure { None, Unavailable, Damaged, Newer, Refused };
 
     Journal();
     ~Journal();
@@ -87,9 +88,14 @@ public:
     // The markers of a test by how often they were answered wrongly, most missed first.
     QList<Miss> misses(const JournalFilter &filter) const;
 
-    // Imports the records of a results file once: undated, marked imported. Returns how many
-    // were imported (0 when that file was imported before); -1 on failure.
+    // Imports the records of a results file that the journal does not hold yet (a record is
+    // held when a journal row has its pupil, test, time, counts and grade; each row stands for
+    // one record): undated, marked imported. Returns how many were imported (0 when all were
+    // there already); -1 on failure.
     int importResultsFile(const QString &path, QString *error);
+    // The entries such an import would add; *total gets the file's record count (-1 when the
+    // file or the journal could not be read).
+    QList<JournalEntry> newInResultsFile(const QString &path, int *total, QString *error) const;
 
     // CSV, UTF-8 with a byte order mark, a header line, ';'-separated (as spreadsheets with a
     // Polish locale expect); one line per result, or one per answer.

@@ -6,6 +6,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+namespace {
+qint64 systemFreeSpace(const QString &folder)
+{
+    const QStorageInfo disk(folder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+JournalWriter::FreeSpace freeSpace = systemFreeSpace;
+} // namespace
+
+JournalWriter::FreeSpace JournalWriter::setFreeSpace(FreeSpace probe)
+{
+    const FreeSpace previous = freeSpace;
+    freeSpace = probe ? probe : systemFreeSpace;
+    return previous;
+}
 
 JournalWriter::JournalWriter(const JournalTarget &target, const QString &queuePath)
     : m_target(target), m_queue(queuePath)
@@ -53,36 +70,101 @@ bool JournalWriter::ensureOpen(Report *report)
     return true;
 }
 
+bool JournalWriter::insertNow(const QList<JournalEntry> &all, Report *r)
+{
+    QString error;
+    bool written = m_journal.insert(all, &error);
+    if (!written && m_journal.failure() == Journal::Failure::Damaged && m_target.kind == JournalTarget::Kind::SQLite
+        && moveAside(r)) {
+        written = ensureOpen(r) && m_journal.insert(all, &error);
+    }
+    if (!written)
+        r->problem = error;
+    return written;
+}
+
+QList<JournalQueue::Outcome> JournalWriter::insertEach(const QList<JournalEntry> &all, Report *r)
+{
+    using Outcome = JournalQueue::Outcome;
+    QList<Outcome> outcomes(all.size(), Outcome::Waiting);
+    if (all.isEmpty() || !ensureOpen(r))
+        return outcomes;
+    if (insertNow(all, r)) {
+        outcomes.fill(Outcome::Inserted);
+        r->problem.clear();
+        return outcomes;
+    }
+    if (m_journal.failure() == Journal::Failure::Refused) {
+        // One entry the journal can never take must not hold up the others: each alone.
+        const QString problem = r->problem;
+        for (int i = 0; i < all.size(); ++i) {
+            r->problem.clear();
+            if (insertNow({all.at(i)}, r)) {
+                outcomes[i] = Outcome::Inserted;
+            } else if (m_journal.failure() == Journal::Failure::Refused) {
+                outcomes[i] = Outcome::Refused;
+                ++r->refused;
+            } else {
+                break; // the journal went away: the rest wait
+            }
+        }
+        if (r->problem.isEmpty() && r->refused > 0)
+            r->problem = problem;
+        if (!outcomes.contains(Outcome::Waiting))
+            return outcomes;
+    }
+    m_journal.close(); // opened afresh on the next try
+    m_retryAfter = QDateTime::currentDateTimeUtc().addMSecs(m_retryDelayMs);
+    return outcomes;
+}
+
 JournalWriter::Report JournalWriter::write(const QList<JournalEntry> &entries, bool fromQueue)
 {
+    using Outcome = JournalQueue::Outcome;
     Report r;
-    int damaged = 0;
-    const QList<JournalEntry> queued = m_queue.read(&damaged);
-    QList<JournalEntry> all = queued;
-    if (!fromQueue)
-        all += entries;
-    if (all.isEmpty() && damaged == 0)
-        return r;
-    bool written = ensureOpen(&r);
-    if (written) {
-        QString error;
-        written = m_journal.insert(all, &error);
-        if (!written && m_journal.failure() == Journal::Failure::Damaged && m_target.kind == JournalTarget::Kind::SQLite
-            && moveAside(&r)) {
-            written = ensureOpen(&r) && m_journal.insert(all, &error);
-        }
-        if (!written) {
-            r.problem = error;
-            m_journal.close(); // opened afresh on the next try
-            m_retryAfter = QDateTime::currentDateTimeUtc().addMSecs(m_retryDelayMs);
+    if (m_target.kind == JournalTarget::Kind::SQLite) {
+        const qint64 free = freeSpace(QFileInfo(m_target.path).absolutePath());
+        if (free >= 0 && free < DiskReserve) {
+            r.problem = QStringLiteral("na dysku zostało za mało miejsca; wynik jest w pliku wyników, a do dziennika "
+                                       "można go dopisać później przez „Importuj Wyniki.ovw” w oknie Postępy");
+            r.fromQueue = fromQueue;
+            r.status = fromQueue ? Status::Queued : Status::Lost;
+            return r;
         }
     }
-    if (written) {
-        QString error;
-        r.flushed = int(queued.size());
-        if ((!queued.isEmpty() || damaged > 0) && !m_queue.clear(&error))
-            r.problem = QStringLiteral("kolejka dziennika nie została opróżniona: %1").arg(error);
+    const QList<JournalEntry> fresh = fromQueue ? QList<JournalEntry>() : entries;
+    // The queued entries go first, under the queue's lock, so that another program's entry
+    // queued meanwhile is neither lost nor taken twice.
+    QList<Outcome> freshOutcomes(fresh.size(), Outcome::Waiting);
+    QString queueError;
+    const bool tookUp = m_queue.takeUp(
+        [&](const QList<JournalEntry> &queued, int damaged) {
+            r.damaged = damaged;
+            if (queued.isEmpty() && fresh.isEmpty())
+                return QList<Outcome>();
+            const QList<Outcome> outcomes = insertEach(queued + fresh, &r);
+            r.flushed = int(outcomes.mid(0, queued.size()).count(Outcome::Inserted));
+            freshOutcomes = outcomes.mid(queued.size());
+            return outcomes.mid(0, queued.size());
+        },
+        &queueError);
+    if (!tookUp) {
+        // The queue could not be taken up: the new entries still go into the journal alone.
+        r.problem = QStringLiteral("kolejka dziennika: %1").arg(queueError);
+        freshOutcomes = insertEach(fresh, &r);
+    }
+    const bool waiting = freshOutcomes.contains(Outcome::Waiting);
+    if (!waiting && (tookUp || !fresh.isEmpty())) {
         r.status = Status::Written;
+        if (!fresh.isEmpty() && freshOutcomes.contains(Outcome::Refused)) {
+            // Refused for good: kept beside the queue for whoever wants to look, and told.
+            r.status = Status::Lost;
+            for (int i = 0; i < fresh.size(); ++i) {
+                QString error;
+                if (freshOutcomes.at(i) == Outcome::Refused && !m_queue.appendAside(fresh.at(i), &error))
+                    r.problem += QStringLiteral("; %1").arg(error);
+            }
+        }
         return r;
     }
     if (fromQueue) {
@@ -91,9 +173,11 @@ JournalWriter::Report JournalWriter::write(const QList<JournalEntry> &entries, b
         return r;
     }
     r.status = Status::Queued;
-    for (const JournalEntry &e : entries) {
+    for (int i = 0; i < fresh.size(); ++i) {
+        if (freshOutcomes.at(i) != Outcome::Waiting)
+            continue;
         QString error;
-        if (!m_queue.append(e, &error)) {
+        if (!m_queue.append(fresh.at(i), &error)) {
             r.status = Status::Lost;
             r.problem += QStringLiteral("; kolejka dziennika %1: %2").arg(QDir::toNativeSeparators(m_queue.path()), error);
         }
@@ -128,6 +212,11 @@ QString JournalWriter::notice(const Report &report)
         parts << QStringLiteral("Dziennik wyników był uszkodzony: przeniesiono go do pliku %1 i założono nowy. "
                                 "Wyniki w pliku %2 są nienaruszone.")
                      .arg(QDir::toNativeSeparators(report.movedAside), QStringLiteral("Wyniki.ovw"));
+    if (report.refused > 0 || report.damaged > 0)
+        parts << QStringLiteral("Nie każdy wynik z kolejki dziennika wyników mógł trafić do dziennika (%1). "
+                                "Odłożono je do pliku %2; pozostałe wyniki dopisano. Plik wyników zawiera je wszystkie.")
+                     .arg(report.problem.isEmpty() ? QStringLiteral("wiersze nieczytelne") : report.problem,
+                          QDir::toNativeSeparators(m_queue.asidePath()));
     if (report.status == Status::Written) {
         m_told = false; // a later failure is news again
     } else if (!m_told) {

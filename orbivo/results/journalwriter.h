@@ -26,10 +26,20 @@ public:
         QString problem;    // why the journal or the queue was not written
         QString movedAside; // a damaged journal moved to this file, a new one started
         int flushed = 0;    // queued entries that went into the journal with this one
+        int refused = 0;    // entries the journal can never take, moved beside the queue
+        int damaged = 0;    // unreadable queue lines, moved beside the queue
         bool fromQueue = false; // the report of taking the queue in at start
     };
 
     Report record(const JournalEntry &entry);
+
+    // A journal on this computer's disk leaves this much room to the results file beside it:
+    // below it nothing is written to the journal or its queue (the results file holds every
+    // result, and Postępy imports them later).
+    static constexpr qint64 DiskReserve = 1024 * 1024;
+    // The free bytes of the disk holding a folder (tests put a small disk in its place).
+    using FreeSpace = qint64 (*)(const QString &folder);
+    static FreeSpace setFreeSpace(FreeSpace probe);
     // Opens the journal now (at start, so that a wrong address or password shows at once); false
     // with the reason. A failure counts as told: the next queued result says nothing more.
     bool connectNow(QString *problem);
@@ -52,6 +62,8 @@ private:
     bool ensureOpen(Report *report);
     bool moveAside(Report *report);
     Report write(const QList<JournalEntry> &entries, bool fromQueue);
+    bool insertNow(const QList<JournalEntry> &all, Report *report);
+    QList<JournalQueue::Outcome> insertEach(const QList<JournalEntry> &all, Report *report);
 
     JournalTarget m_target;
     Journal m_journal;

@@ -43,13 +43,14 @@ bool hasUndefinedByte(const QByteArray &bytes)
     return false;
 }
 
-// A login name as shown and stored: every control character taken out.
+// A login name as shown and stored: every control and format character (a soft hyphen, a
+// zero-width space, a direction mark) taken out, so that two names that look the same are one name.
 QString cleanName(const QString &name)
 {
     QString out;
     out.reserve(name.size());
     for (const QChar c : name) {
-        if (c.category() != QChar::Other_Control)
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
             out.append(c);
     }
     return out;

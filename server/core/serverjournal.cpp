@@ -31,6 +31,15 @@ bool ServerJournal::start(QString *error)
         return false;
     }
     if (target.kind == JournalTarget::Kind::PostgreSQL && !m_passwordFile.isEmpty()) {
+        // As libpq does with ~/.pgpass: a password file others can read is not used.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (QFileInfo::exists(m_passwordFile) && (QFile::permissions(m_passwordFile) & others)) {
+            *error = QStringLiteral("Plik hasła dziennika %1 mogą czytać inni użytkownicy: ustaw mu prawa tylko dla "
+                                    "właściciela (chmod 600) i uruchom serwer ponownie.")
+                         .arg(QDir::toNativeSeparators(m_passwordFile));
+            return false;
+        }
         QFile file(m_passwordFile);
         if (!file.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("Nie można odczytać pliku hasła dziennika %1: %2")

@@ -14,6 +14,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -92,6 +96,8 @@ private slots:
     void sameTitle();
     void hostile_data();
     void hostile();
+    void groupFolderSharesTheTests_data();
+    void groupFolderSharesTheTests();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -159,6 +165,63 @@ void TestOwnArchive::sameTitle()
     QVERIFY(OwnTestFiles::load(imported.folder, &back, &error));
     QCOMPARE(back.markers.at(0).name, QStringLiteral("Lizbona"));
     QCOMPARE(QDir(OwnTestLibrary::root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+}
+
+void TestOwnArchive::groupFolderSharesTheTests_data()
+{
+    QTest::addColumn<bool>("groupFolder");
+    QTest::newRow("setgid classroom folder") << true;
+    QTest::newRow("private folder") << false;
+}
+
+// In the classroom folder every pupil's account must read the teacher's tests, saved or imported.
+void TestOwnArchive::groupFolderSharesTheTests()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, groupFolder);
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    const gid_t group = ::getuid() == 0 ? gid_t(4242) : ::getgid();
+    if (groupFolder) {
+        QCOMPARE(::chown(folder.constData(), uid_t(-1), group), 0);
+        QCOMPARE(::chmod(folder.constData(), 02775), 0);
+    } else {
+        QCOMPARE(::chmod(folder.constData(), 0755), 0);
+    }
+    const mode_t before = ::umask(022);
+    QString error;
+    QVERIFY2(OwnTestLibrary::ensureRoot(&error), qPrintable(error));
+    const QString saved = OwnTestLibrary::folderFor(sample().title);
+    QVERIFY2(OwnTestFiles::save(sample(), saved, &error), qPrintable(error));
+    QTemporaryDir teacher;
+    OwnTest other = sample();
+    other.title = QStringLiteral("Drugi test");
+    QVERIFY2(OwnTestFiles::save(other, teacher.filePath("Drugi"), &error), qPrintable(error));
+    const QString archive = teacher.filePath("Drugi" + OwnTestArchive::Suffix);
+    QVERIFY2(OwnTestArchive::exportTo(teacher.filePath("Drugi"), archive, &error), qPrintable(error));
+    OwnTestArchive::Imported imported;
+    QVERIFY2(OwnTestArchive::importFrom(archive, OwnTestArchive::Existing::Refuse, &imported, &error), qPrintable(error));
+    ::umask(before);
+
+    QStringList paths{OwnTestLibrary::root()};
+    for (const QString &test : {saved, imported.folder}) {
+        paths << test;
+        for (const QString &name : QDir(test).entryList(QDir::Files))
+            paths << QDir(test).filePath(name);
+    }
+    QVERIFY(paths.size() > 4);
+    for (const QString &path : paths) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        const bool isFolder = S_ISDIR(st.st_mode);
+        const mode_t wanted = isFolder ? (S_IRGRP | S_IWGRP | S_IXGRP | S_ISGID) : (S_IRGRP | S_IWGRP);
+        QVERIFY2(((st.st_mode & wanted) == wanted) == groupFolder, qPrintable(path));
+        if (groupFolder)
+            QCOMPARE(st.st_gid, group);
+    }
+    QCOMPARE(OwnTestLibrary::usable().size(), 2);
+#else
+    QSKIP("group permissions of POSIX folders");
+#endif
 }
 
 void TestOwnArchive::hostile_data()

@@ -37,6 +37,7 @@ class TestMissedItems : public QObject
     Q_OBJECT
 private slots:
     void keptPerPupilAndAfterARestart();
+    void namesOfOneOldFileKeepTheirOwn();
     void damagedFileIsSetAsideAndReported_data();
     void damagedFileIsSetAsideAndReported();
     void reviewOffersRecentAndFrequentMistakesOfOneMap();
@@ -75,6 +76,42 @@ void TestMissedItems::keptPerPupilAndAfterARestart()
     QVERIFY(again.load(dir.path()));
     QVERIFY(again.isEmpty());
     // Nothing but the pupils' files was written.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// Two names the old 16-bit file name could not tell apart: each pupil keeps a file of their own,
+// and an old-named file is still read by the pupil it names and moved to the new name.
+void TestMissedItems::namesOfOneOldFileKeepTheirOwn()
+{
+    QTemporaryDir dir;
+    const QString ola = QStringLiteral("Ola Nowak"), other = QStringLiteral("Ola():'Nowak");
+    QCOMPARE(MissedItems::oldFileNameFor(ola), MissedItems::oldFileNameFor(other));
+    QVERIFY(MissedItems::fileNameFor(ola) != MissedItems::fileNameFor(other));
+
+    // Ola's items in the file of the old name, as an earlier version wrote them.
+    {
+        QFile f(dir.filePath(MissedItems::oldFileNameFor(ola)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Orbivo: do powtórki 1\nuczeń\tOla Nowak\nmiasta_polski\t3\tKraków\tPolska_miasta.jpg\t2\t100\n");
+    }
+    QStringList messages;
+    // The other pupil does not take Ola's old file for theirs, nor call it damaged.
+    MissedItems theirs(other);
+    QVERIFY(theirs.load(dir.path()));
+    QVERIFY(theirs.isEmpty());
+    QVERIFY(MissedItems::remember(dir.path(), other, {answer("miasta_polski", 5, "Poznań", false)}, at(1), &messages));
+    QVERIFY(MissedItems::remember(dir.path(), ola, {answer("miasta_polski", 7, "Gdańsk", false)}, at(2), &messages));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+
+    MissedItems olas(ola);
+    QVERIFY(olas.load(dir.path()));
+    QCOMPARE(names(olas.items()).size(), 2);
+    QVERIFY(names(olas.items()).contains(QStringLiteral("Kraków")));
+    QVERIFY(names(olas.items()).contains(QStringLiteral("Gdańsk")));
+    QVERIFY(theirs.load(dir.path()));
+    QCOMPARE(names(theirs.items()), QStringList{"Poznań"});
+    // The old file is gone once its items are in the new one; nothing was set aside.
+    QVERIFY(!QFile::exists(dir.filePath(MissedItems::oldFileNameFor(ola))));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 

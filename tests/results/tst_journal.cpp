@@ -20,7 +20,13 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString Mapa = QStringLiteral("Test: Polska - Największe miasta");
@@ -69,6 +75,12 @@ private slots:
     void addressesAndPasswords();
     void savedTestWithLockedJournalLosesNothing();
     void seriesEntryKeepsEveryStepsAnswers();
+    void appendDuringTakeUpIsKept();
+    void refusedQueueLinesMovedAside();
+    void journalFilesInAGroupFolder();
+    void lowDiskLeavesRoomForTheResultsFile();
+    void importSkipsWhatTheJournalHolds_data() { backends(); }
+    void importSkipsWhatTheJournalHolds();
 
 private:
     void backends();
@@ -408,6 +420,9 @@ void TestJournal::addressesAndPasswords_data()
                               << "postgresql://nauczyciel@szkola.lan:5433/dziennik";
     QTest::newRow("default port") << "postgresql://n@10.0.0.5/d" << true << "postgresql://n@10.0.0.5:5432/d";
     QTest::newRow("password in the address") << "postgresql://n:tajne@host/d" << false << "";
+    QTest::newRow("password as a parameter") << "postgresql://n@host/d?password=tajne" << false << "";
+    QTest::newRow("any parameter") << "postgresql://n@host/d?sslmode=require&password=tajne" << false << "";
+    QTest::newRow("fragment") << "postgresql://n@host/d#tajne" << false << "";
     QTest::newRow("no database") << "postgresql://n@host/" << false << "";
     QTest::newRow("no user") << "postgresql://host/d" << false << "";
     QTest::newRow("other scheme") << "mysql://n@host/d" << false << "";
@@ -504,6 +519,159 @@ void TestJournal::seriesEntryKeepsEveryStepsAnswers()
     QCOMPARE(e.answers.at(0).testKey, QString::fromUtf8(Series::step(1, 1)->key));
     QCOMPARE(e.answers.at(3).testKey, QString::fromUtf8(Series::step(1, 2)->key));
     QCOMPARE(e.answers.at(3).asked, QStringLiteral("B2"));
+}
+
+// Another program's entry queued while this one takes the queue up waits for the lock, and is
+// neither lost nor taken up with the rest.
+void TestJournal::appendDuringTakeUpIsKept()
+{
+    QTemporaryDir dir;
+    JournalQueue queue(dir.filePath(QStringLiteral("Wyniki.db.kolejka")));
+    QString error;
+    QVERIFY(queue.append(entry(QStringLiteral("A"), QStringLiteral("Dobry (4)"), day(1)), &error));
+    QVERIFY(queue.append(entry(QStringLiteral("B"), QStringLiteral("Dobry (4)"), day(2)), &error));
+    std::atomic<bool> appended{false};
+    QThread *other = nullptr;
+    QVERIFY(queue.takeUp(
+        [&](const QList<JournalEntry> &queued, int) {
+            // The other writer starts while the queue is being taken up, and must wait.
+            other = QThread::create([&] {
+                QString e;
+                JournalQueue(queue.path()).append(entry(QStringLiteral("C"), QStringLiteral("Dobry (4)"), day(3)), &e);
+                appended = true;
+            });
+            other->start();
+            QThread::msleep(300);
+            [&] { QVERIFY(!appended); }();
+            return QList<JournalQueue::Outcome>(queued.size(), JournalQueue::Outcome::Inserted);
+        },
+        &error));
+    QVERIFY(other->wait(20000));
+    delete other;
+    QVERIFY(appended);
+    const QList<JournalEntry> left = queue.read();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().pupil, QStringLiteral("C"));
+}
+
+// An entry the journal can never take (two answers to one marker) is moved aside once, and the
+// entries around it go in; the next results are written, not queued behind it.
+void TestJournal::refusedQueueLinesMovedAside()
+{
+    QTemporaryDir dir;
+    JournalTarget target;
+    target.path = dir.filePath(QStringLiteral("Wyniki.db"));
+    JournalWriter w(target, dir.filePath(QStringLiteral("Wyniki.db.kolejka")));
+    QString error;
+    JournalEntry bad = entry(QStringLiteral("Zły"), QStringLiteral("Dobry (4)"), day(2));
+    bad.answers[1].marker = 1; // the same step and marker twice
+    QVERIFY(w.queue().append(entry(QStringLiteral("A"), QStringLiteral("Dobry (4)"), day(1)), &error));
+    QVERIFY(w.queue().append(bad, &error));
+    QVERIFY(w.queue().append(entry(QStringLiteral("B"), QStringLiteral("Dobry (4)"), day(3)), &error));
+    {
+        QFile q(w.queue().path());
+        QVERIFY(q.open(QIODevice::Append));
+        q.write("{\"uid\": \"cut off\n"); // and one line that cannot be read
+    }
+    const JournalWriter::Report r = w.record(entry(QStringLiteral("C"), QStringLiteral("Dobry (4)"), day(4)));
+    QCOMPARE(r.status, JournalWriter::Status::Written);
+    QCOMPARE(r.flushed, 2);
+    QCOMPARE(r.refused, 1);
+    QCOMPARE(r.damaged, 1);
+    QVERIFY(w.notice(r).contains(QDir::toNativeSeparators(w.queue().asidePath()))); // told
+    QVERIFY(w.queue().isEmpty());
+    QCOMPARE(w.journal().pupils(), (QStringList{"A", "B", "C"}));
+    QFile aside(w.queue().asidePath());
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = aside.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).contains("Z\xC5\x82y") || lines.at(1).contains("Z\xC5\x82y"));
+    // Nothing holds the journal up any more.
+    const JournalWriter::Report next = w.record(entry(QStringLiteral("D"), QStringLiteral("Dobry (4)"), day(5)));
+    QCOMPARE(next.status, JournalWriter::Status::Written);
+    QVERIFY(w.notice(next).isEmpty());
+}
+
+// In the classroom folder the journal, its write-ahead files and its queue take the folder's
+// group and group write, so that the next pupil's account writes them too.
+void TestJournal::journalFilesInAGroupFolder()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const gid_t group = ::getuid() == 0 ? gid_t(4242) : ::getgid();
+    QCOMPARE(::chown(folder.constData(), uid_t(-1), group), 0);
+    QCOMPARE(::chmod(folder.constData(), 02775), 0);
+    const mode_t before = ::umask(022);
+    JournalTarget target;
+    target.path = dir.filePath(QStringLiteral("Wyniki.db"));
+    JournalWriter w(target, target.path + QStringLiteral(".kolejka"));
+    QCOMPARE(w.record(entry(QStringLiteral("A"), QStringLiteral("Dobry (4)"), day(1))).status,
+             JournalWriter::Status::Written);
+    QString error;
+    QVERIFY(JournalQueue(target.path + QStringLiteral(".kolejka")).append(entry(QStringLiteral("B"), QString(), day(2)), &error));
+    ::umask(before);
+    for (const char *suffix : {"", "-wal", "-shm", ".kolejka"}) {
+        const QString path = target.path + QLatin1String(suffix);
+        struct stat st {};
+        QVERIFY2(::stat(QFile::encodeName(path).constData(), &st) == 0, qPrintable(path));
+        QVERIFY2(st.st_mode & S_IWGRP, qPrintable(path));
+        QCOMPARE(st.st_gid, group);
+    }
+#else
+    QSKIP("group permissions of POSIX folders");
+#endif
+}
+
+// A nearly full disk: the journal writes nothing (nor queues), so that the results file keeps
+// the room; its write-ahead log never outgrows the data between results.
+void TestJournal::lowDiskLeavesRoomForTheResultsFile()
+{
+    QTemporaryDir dir;
+    JournalTarget target;
+    target.path = dir.filePath(QStringLiteral("Wyniki.db"));
+    JournalWriter w(target, target.path + QStringLiteral(".kolejka"));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(w.record(entry(QStringLiteral("A%1").arg(i), QStringLiteral("Dobry (4)"), day(1 + i))).status,
+                 JournalWriter::Status::Written);
+    QVERIFY(QFileInfo(target.path + QStringLiteral("-wal")).size() < 64 * 1024);
+    const JournalWriter::FreeSpace previous = JournalWriter::setFreeSpace([](const QString &) { return qint64(300 * 1024); });
+    const JournalWriter::Report full = w.record(entry(QStringLiteral("B"), QStringLiteral("Dobry (4)"), day(20)));
+    JournalWriter::setFreeSpace(previous);
+    QCOMPARE(full.status, JournalWriter::Status::Lost);
+    QVERIFY(w.notice(full).contains(QStringLiteral("Importuj")));
+    QVERIFY(!QFile::exists(w.queue().path()));
+    QCOMPARE(w.journal().resultCount(), 10);
+}
+
+// Results the journal took when they were made are not imported again from the results file.
+void TestJournal::importSkipsWhatTheJournalHolds()
+{
+    FRESH_TARGET(target);
+    TestEnvironment env;
+    const QStringList ola{QStringLiteral("Ola"), Mapa, QStringLiteral("2 min 5 sek"), QStringLiteral("3"),
+                          QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Dobry (4)")};
+    const QStringList ela{QStringLiteral("Ela"), Mapa, QStringLiteral("1 min 0 sek"), QStringLiteral("3"),
+                          QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("Celujący (6)")};
+    // Ola's result twice (two tests alike), Ela's once: the journal took the first two live.
+    env.writeLines(QStringLiteral("Wyniki.ovw"), ola + ola + ela);
+    Journal j;
+    QString error;
+    QVERIFY2(j.open(target, false, &error), qPrintable(error));
+    JournalEntry live = entry(QStringLiteral("Ola"), QStringLiteral("Dobry (4)"), day(1));
+    QVERIFY(j.insert({live}, &error));
+    live.uid += QStringLiteral("-2");
+    QVERIFY(j.insert({live}, &error));
+    int total = 0;
+    QCOMPARE(j.newInResultsFile(env.path(QStringLiteral("Wyniki.ovw")), &total, &error).size(), 1);
+    QCOMPARE(total, 3);
+    QCOMPARE(j.importResultsFile(env.path(QStringLiteral("Wyniki.ovw")), &error), 1);
+    QCOMPARE(j.resultCount(), 3);
+    // A later result in the file: only that one is new.
+    env.writeLines(QStringLiteral("Wyniki.ovw"), ola + ola + ela + ola);
+    QCOMPARE(j.importResultsFile(env.path(QStringLiteral("Wyniki.ovw")), &error), 1);
+    QCOMPARE(j.importResultsFile(env.path(QStringLiteral("Wyniki.ovw")), &error), 0);
+    QCOMPARE(j.resultCount(), 4);
 }
 
 QTEST_MAIN(TestJournal)

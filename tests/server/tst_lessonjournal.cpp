@@ -59,6 +59,8 @@ private slots:
     void lessonReachesPostgres_data();
     void lessonReachesPostgres();
     void journalAwayLosesNothing();
+    void passwordFileOthersCanRead_data();
+    void passwordFileOthersCanRead();
 
 private:
     TestPostgres m_pg;
@@ -212,6 +214,39 @@ void TestLessonJournal::journalAwayLosesNothing()
     const QStringList journalAlerts = alerts.filter(QStringLiteral("dziennik"), Qt::CaseInsensitive);
     QCOMPARE(journalAlerts.size(), 1);
     QVERIFY(journalAlerts.first().contains(QStringLiteral("niedostępny"))); // at start, before any result
+}
+
+// The journal's password file is refused, before anything is connected, when others may read it.
+void TestLessonJournal::passwordFileOthersCanRead_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("owner only") << int(QFile::ReadOwner | QFile::WriteOwner) << false;
+    QTest::newRow("group reads") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup) << true;
+    QTest::newRow("everyone reads") << int(QFile::ReadOwner | QFile::ReadOther) << true;
+}
+
+void TestLessonJournal::passwordFileOthersCanRead()
+{
+    QFETCH(int, permissions);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    ServerOptions o;
+    o.resultsPath = dir.filePath(QStringLiteral("Wyniki.ovw"));
+    o.journal = QStringLiteral("postgresql://orbivo@127.0.0.1:1/szkola"); // nothing listens there
+    o.journalPasswordFile = dir.filePath(QStringLiteral("haslo_dziennika"));
+    QFile pw(o.journalPasswordFile);
+    QVERIFY(pw.open(QIODevice::WriteOnly));
+    pw.write("tajne\n");
+    pw.close();
+    QVERIFY(QFile::setPermissions(o.journalPasswordFile, QFile::Permissions(permissions)));
+    ServerJournal journal(o);
+    QString error;
+    QCOMPARE(!journal.start(&error), refused);
+    if (refused) {
+        QVERIFY(error.contains(QStringLiteral("chmod 600")));
+        QVERIFY(!error.contains(QStringLiteral("tajne")));
+    }
 }
 
 QTEST_MAIN(TestLessonJournal)

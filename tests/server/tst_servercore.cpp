@@ -292,6 +292,8 @@ void TestServerCore::loginVerdicts()
     // The same name with other letter case and blanks is the same pupil.
     auto copy = f.pupil();
     QCOMPARE(copy->login(QStringLiteral("  ala żAK ")), QStringLiteral("04"));
+    // So is the name with a soft hyphen or a zero-width space in it: it looks the same.
+    QCOMPARE(copy->login(QStringLiteral("Ala Ż\u00ADak")), QStringLiteral("04"));
     auto ola = f.pupil();
     QCOMPARE(ola->login(QStringLiteral("Ola")), QStringLiteral("02"));
     // Full: the refused connection may try again once a place is free.
@@ -464,6 +466,8 @@ void TestServerCore::loginNames_data()
     QTest::newRow("byte cp1250 lacks") << QByteArray("Ala\x98") << "04" << "";
     QTest::newRow("placeholders") << QByteArray("%1%2") << "02" << "%1%2";
     QTest::newRow("Polish letters") << QByteArray("\xAF" "aneta \xA3uk") << "02" << "Żaneta Łuk";
+    QTest::newRow("only a soft hyphen") << QByteArray("\xAD") << "04" << "";
+    QTest::newRow("soft hyphen inside") << QByteArray("Al\xAD" "a") << "02" << "Ala";
 }
 
 void TestServerCore::loginNames()
