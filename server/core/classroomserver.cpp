@@ -75,12 +75,14 @@ struct ClassroomServer::Client
     int linesBeforeLogin = 0;
     int problems = 0;
     int missingReports = 0; // missing-file reports
+    QList<qint64> resultTimes; // when the last results came (ms of the server's clock)
 };
 
 ClassroomServer::ClassroomServer(const ServerOptions &options, QObject *parent)
     : QObject(parent), m_options(options), m_main(new QTcpServer(this)), m_passwordServer(new QTcpServer(this)),
       m_discovery(new QUdpSocket(this)), m_statusTimer(new QTimer(this)), m_retryTimer(new QTimer(this))
 {
+    m_clock.start();
     m_main->setMaxPendingConnections(ListenBacklog);
     m_main->setListenBacklogSize(ListenBacklog);
     m_passwordServer->setMaxPendingConnections(ListenBacklog);
@@ -246,6 +248,21 @@ void ClassroomServer::acceptPasswordConnections()
 void ClassroomServer::acceptMainConnections()
 {
     while (QTcpSocket *s = m_main->nextPendingConnection()) {
+        const QString from = addressText(s->peerAddress());
+        const bool limited = m_options.limitLoopback || !s->peerAddress().isLoopback();
+        int waiting = 0;
+        for (auto it = m_clients.cbegin(); limited && it != m_clients.cend(); ++it) {
+            if (it.value()->state == Client::State::WaitingForLogin && it.value()->address == from)
+                ++waiting;
+        }
+        if (waiting >= WaitingPerAddress) {
+            if (m_floodedAddresses.insert(from).second)
+                emit logged(QStringLiteral("zbyt wiele połączeń bez logowania z %1: kolejne są zamykane").arg(from));
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        m_floodedAddresses.erase(from);
         auto *c = new Client;
         const quint64 id = c->id = m_nextId++;
         c->socket = s;
@@ -512,9 +529,21 @@ void ClassroomServer::handleLogin(Client *client, const QString &sent)
 
 void ClassroomServer::handleResult(Client *client, const Protocol::Result &result)
 {
+    const qint64 now = m_clock.elapsed();
+    while (!client->resultTimes.isEmpty() && now - client->resultTimes.first() >= 60000)
+        client->resultTimes.removeFirst();
+    if (client->resultTimes.size() >= ResultsPerMinute) {
+        problem(client, QStringLiteral("wynik od %1 odrzucony: więcej niż %2 wyników w ciągu minuty (%3)")
+                            .arg(client->name, QString::number(ResultsPerMinute), result.title.left(ResultCheck::MaxTitleLength)),
+                true);
+        return;
+    }
+    client->resultTimes.append(now);
     const QString why = ResultCheck::problem(result);
     if (!why.isEmpty()) {
-        problem(client, QStringLiteral("wynik od %1 odrzucony: %2 (%3)").arg(client->name, why, result.title), true);
+        problem(client, QStringLiteral("wynik od %1 odrzucony: %2 (%3)")
+                            .arg(client->name, why, result.title.left(ResultCheck::MaxTitleLength)),
+                true);
         return;
     }
     // Stored under the name this connection logged in with, whatever name the line carries.

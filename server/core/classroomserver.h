@@ -21,6 +21,7 @@
 #include <QObject>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 
 class ServerJournal;
@@ -93,6 +94,12 @@ public:
     // one, and likewise its reports of a missing test file; the rest are counted and reported
     // when the connection ends.
     static constexpr int ProblemsShown = 5;
+    // Connections from one address still waiting for their login: one more is closed at once,
+    // so that one computer cannot take every place of the server (logged-in pupils of one
+    // address, such as a terminal server's, are limited only by the number of pupils).
+    static constexpr int WaitingPerAddress = 8;
+    // Results one pupil may send in a minute (a series step takes more than a few seconds).
+    static constexpr int ResultsPerMinute = 20;
 
 signals:
     // One line per event, for the log.
@@ -147,6 +154,8 @@ private:
     bool m_serviceScheduled = false;
     QList<LocalAddress> m_locals; // the computer's addresses for discovery replies
     QElapsedTimer m_localsAge;
+    QElapsedTimer m_clock;                  // the results' rate per pupil
+    std::set<QString> m_floodedAddresses;   // told once while their connections are closed
     quint64 m_nextId = 1;
     quint64 m_nextLogin = 1;
     PupilsModel m_pupils;

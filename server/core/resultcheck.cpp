@@ -45,6 +45,8 @@ QString problem(const Protocol::Result &r)
     static const QString TitleHead = QStringLiteral("Test: ");
     if (!r.title.startsWith(TitleHead) || r.title.size() == TitleHead.size())
         return QStringLiteral("tytuł testu nie zaczyna się od „Test: ”");
+    if (r.title.size() > MaxTitleLength)
+        return QStringLiteral("tytuł testu dłuższy niż %1 znaków").arg(MaxTitleLength);
     if (!isTimeText(r.time))
         return QStringLiteral("czas nie ma postaci „M min S sek”");
     if (r.tasks < 1 || r.tasks > MaxTasks)

@@ -11,6 +11,9 @@ namespace ResultCheck {
 
 // More tasks than any test or all-about series has.
 constexpr int MaxTasks = 999;
+// The longest title a result may carry: the longest title of a shipped test or series step
+// (under a hundred characters) with room to spare, and far more than an own test's.
+constexpr int MaxTitleLength = 160;
 
 // Why the result cannot be stored (a Polish phrase), or an empty text when it can: the title
 // begins "Test: ", the time is "M min S sek" (seconds 0..59), the number of tasks is 1..MaxTasks,

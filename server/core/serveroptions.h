@@ -23,6 +23,9 @@ struct ServerOptions
 
     // Waits of the server (milliseconds).
     int loginTimeoutMs = 30000;   // a connection without a login is closed after this
+    // Connections from this computer's own addresses (127.x, the teacher's other programs, a
+    // lesson tried out on one computer) are not limited per address unless this is set.
+    bool limitLoopback = false;
     int statusIntervalMs = 30000; // automatic status requests; 0 switches them off
     int retryIntervalMs = 10000;  // another try for results that could not be written
     int kickGraceMs = 3000;       // a disconnected pupil's connection is closed after this

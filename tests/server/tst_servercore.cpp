@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -142,6 +143,8 @@ private slots:
     void loginNames_data();
     void loginNames();
     void garbageBeforeLoginIsCountedAndClosed();
+    void oneComputerCannotTakeEveryPlace();
+    void resultsPerMinuteAreLimited();
     void floodDoesNotHoldUpOthers();
     void silentPupilIsDroppedAfterTheStatusWait();
     void failedAppendIsQueuedAndTakenUpAtStart();
@@ -422,6 +425,8 @@ void TestServerCore::hostileResults_data()
                                        << "Wynik od Ola odrzucony: wiersz zawiera znaki sterujące" << true;
     QTest::newRow("whole line past the limit") << "2Ola^Test: " + QByteArray(Protocol::MaxLineLength, 'A') + GoodTail.mid(8)
                                                << none << "" << false;
+    QTest::newRow("title past any test's") << "2Ola^Test: " + QByteArray(400, 'A') + GoodTail.mid(8) << none
+                                           << "Wynik od Ola odrzucony: tytuł testu dłuższy" << true;
     QTest::newRow("64 KB line in one piece") << "2Ola^Test: " + QByteArray(65536, 'A') + GoodTail.mid(8) << none << ""
                                              << false;
 }
@@ -491,6 +496,44 @@ void TestServerCore::loginNames()
     QCOMPARE(f.alerts, QStringList{name + QStringLiteral(" nie może rozpocząć testu „Test: A”: na komputerze ucznia "
                                                          "brakuje pliku tego testu.")});
     QCOMPARE(f.resultsBytes(), TextFile::encode(name) + "\r\n" + GoodRecord);
+}
+
+// A computer that opens connection after connection without logging in gets a few places; a
+// pupil at another computer still logs in at once.
+void TestServerCore::oneComputerCannotTakeEveryPlace()
+{
+    Fixture f([](ServerOptions &o) { o.limitLoopback = true; });
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 3 * ClassroomServer::WaitingPerAddress; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        QVERIFY(s->bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+        s->connectToHost(Loopback, f.server->serverPort());
+        flood.push_back(std::move(s));
+    }
+    QVERIFY(f.waitFor([&] {
+        return std::count_if(flood.begin(), flood.end(), [](const auto &s) {
+                   return s->state() == QAbstractSocket::UnconnectedState;
+               }) == 2 * ClassroomServer::WaitingPerAddress;
+    }));
+    QCOMPARE(f.log.filter(QStringLiteral("zbyt wiele połączeń bez logowania z 127.0.0.2")).size(), 1);
+    auto ola = f.pupil();
+    QCOMPARE(ola->login(QStringLiteral("Ola")), QStringLiteral("02"));
+    QCOMPARE(f.server->presentNames(), QStringList{"Ola"});
+}
+
+// A pupil's program that sends results without end fills neither the results file nor the
+// teacher's window.
+void TestServerCore::resultsPerMinuteAreLimited()
+{
+    Fixture f;
+    auto ola = f.loggedIn(QStringLiteral("Ola"));
+    for (int i = 0; i < ClassroomServer::ResultsPerMinute + 30; ++i)
+        ola->send("2Ola" + GoodTail);
+    QVERIFY(f.waitFor([&] { return f.server->results().rowCount() == ClassroomServer::ResultsPerMinute; }));
+    QVERIFY(f.waitFor([&] { return !f.log.filter(QStringLiteral("wyników w ciągu minuty")).isEmpty(); }));
+    QTest::qWait(200);
+    QCOMPARE(f.server->results().rowCount(), ClassroomServer::ResultsPerMinute);
+    QVERIFY(f.alerts.size() <= ClassroomServer::ProblemsShown);
 }
 
 void TestServerCore::garbageBeforeLoginIsCountedAndClosed()
