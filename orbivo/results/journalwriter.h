@@ -30,6 +30,8 @@ public:
     };
 
     Report record(const JournalEntry &entry);
+    // Several entries in the order given, in one go (results that arrived together).
+    Report recordAll(const QList<JournalEntry> &entries);
     // Opens the journal now (at start, so that a wrong address or password shows at once); false
     // with the reason. A failure counts as told: the next queued result says nothing more.
     bool connectNow(QString *problem);
@@ -67,8 +69,6 @@ QString path();
 QString queuePath();
 // The writer of the journal where path() says now (made again when the folder changes).
 JournalWriter &writer();
-// Records a result the results file has just taken and tells the user what must be told.
-void record(const JournalEntry &entry);
 // At start: the queued entries go into the journal.
 void flushQueue();
 } // namespace LocalJournal
