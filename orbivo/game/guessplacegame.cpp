@@ -1,10 +1,10 @@
 #include "guessplacegame.h"
 
 #include "game/landmarks.h"
-#include "results/journalwriter.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "results/resultdialog.h"
+#include "results/resultrecorder.h"
 #include "results/resultsfile.h"
 #include "session/session.h"
 #include "settings/settings.h"
@@ -424,13 +424,13 @@ void GuessPlaceGame::saveResult()
     name = name.trimmed();
     if (name.isEmpty())
         return;
-    const ResultRecord record = m_round.record(name);
+    const RecordedResult result{m_round.record(name)};
     // A result that cannot be written is offered again rather than lost without a word.
     for (;;) {
-        if (ResultDialog::storeRecord(record)) { // the one append path, which also reports a repaired file
-            LocalJournal::record(JournalEntry::fromRecord(record));
+        const ResultRecorder::Report report = ResultRecorder::local().record(result);
+        ResultDialog::tellRecorded(report);
+        if (report.stored())
             return;
-        }
         const bool again = Msg::yesNo(
             QStringLiteral("Orbivo: Zapis..."),
             QStringLiteral("Nie udało się zapisać wyniku testu w pliku %1.\r\n"

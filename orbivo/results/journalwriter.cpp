@@ -190,6 +190,11 @@ JournalWriter::Report JournalWriter::record(const JournalEntry &entry)
     return write({entry}, false);
 }
 
+JournalWriter::Report JournalWriter::recordAll(const QList<JournalEntry> &entries)
+{
+    return write(entries, false);
+}
+
 bool JournalWriter::connectNow(QString *problem)
 {
     Report r;
@@ -274,12 +279,6 @@ void tell(JournalWriter &w, const JournalWriter::Report &report)
         Msg::warning(QStringLiteral("Orbivo: Dziennik wyników"), text);
 }
 } // namespace
-
-void record(const JournalEntry &entry)
-{
-    JournalWriter &w = writer();
-    tell(w, w.record(entry));
-}
 
 void flushQueue()
 {

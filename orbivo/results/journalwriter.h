@@ -32,6 +32,8 @@ public:
     };
 
     Report record(const JournalEntry &entry);
+    // Several entries in the order given, in one go (results that arrived together).
+    Report recordAll(const QList<JournalEntry> &entries);
 
     // A journal on this computer's disk leaves this much room to the results file beside it:
     // below it nothing is written to the journal or its queue (the results file holds every
@@ -79,8 +81,6 @@ QString path();
 QString queuePath();
 // The writer of the journal where path() says now (made again when the folder changes).
 JournalWriter &writer();
-// Records a result the results file has just taken and tells the user what must be told.
-void record(const JournalEntry &entry);
 // At start: the queued entries go into the journal.
 void flushQueue();
 } // namespace LocalJournal

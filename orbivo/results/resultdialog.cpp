@@ -1,7 +1,5 @@
 #include "resultdialog.h"
 
-#include "results/journalwriter.h"
-
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/sound.h"
@@ -280,12 +278,11 @@ void ResultDialog::showAnswers()
 
 bool ResultDialog::appendRecord()
 {
-    const ResultRecord stored = record();
-    if (storeRecord(stored)) {
-        // The results file holds the result; the journal adds its date and answers.
-        LocalJournal::record(JournalEntry::fromOutcome(stored.user, m_outcome));
+    const ResultRecorder::Report report =
+        ResultRecorder::local().record(RecordedResult::fromOutcome(record().user, m_outcome));
+    tellRecorded(report);
+    if (report.stored())
         return true;
-    }
     Msg::error(QStringLiteral("Orbivo: Zapis..."),
                QStringLiteral("Nie udało się zapisać wyniku testu w pliku %1.\r\n"
                               "Sprawdź, czy folder programu nie jest tylko do odczytu i czy na dysku jest "
@@ -295,14 +292,12 @@ bool ResultDialog::appendRecord()
     return false;
 }
 
-bool ResultDialog::storeRecord(const ResultRecord &record)
+void ResultDialog::tellRecorded(const ResultRecorder::Report &report)
 {
-    ResultsFile::AppendReport report;
-    const bool saved = ResultsFile::append(record, &report);
-    const QString notice = ResultsFile::movedTailNotice(report);
-    if (!notice.isEmpty())
-        Msg::warning(QStringLiteral("Orbivo: Plik wyników"), notice);
-    return saved;
+    if (!report.fileNotice.isEmpty())
+        Msg::warning(QStringLiteral("Orbivo: Plik wyników"), report.fileNotice);
+    if (!report.journalNotice.isEmpty())
+        Msg::warning(QStringLiteral("Orbivo: Dziennik wyników"), report.journalNotice);
 }
 
 QString ResultDialog::serverLine() const

@@ -5,7 +5,7 @@
 // starts with an activation.
 
 #include "quiz/outcome.h"
-#include "results/resultsfile.h"
+#include "results/resultrecorder.h"
 
 #include <QDialog>
 
@@ -92,12 +92,13 @@ public:
 
     // The record the window shows: the chosen or typed user and the outcome.
     ResultRecord record() const;
-    // Appends the record to the results file; false (message shown, file unchanged) on failure.
+    // Records the result (results file, then journal); false (message shown, file unchanged) on
+    // failure.
     bool appendRecord();
-    // Appends any record to the results file through its one append path and tells the user
-    // when a damaged end of the file was moved aside first; false on failure (the caller says
-    // so). Every window that stores a result uses this.
-    static bool storeRecord(const ResultRecord &record);
+    // Tells the user what a recording reported besides the result itself: a damaged end of the
+    // results file moved aside, a journal that cannot take the result. Every window that records
+    // a result shows it so.
+    static void tellRecorded(const ResultRecorder::Report &report);
     // The "2" line that reports the result to the teacher's server.
     QString serverLine() const;
 

@@ -462,7 +462,7 @@ void ClassroomServer::handleLine(Client *client, const QString &line)
                 line.startsWith(QLatin1Char('2')));
         return;
     case Kind::Result:
-        handleResult(client, m.result);
+        handleResult(client, m.result, {}); // the pupils' answers come with a later protocol level
         return;
     case Kind::Status:
         if (client->state == Client::State::LoggedIn) {
@@ -527,7 +527,7 @@ void ClassroomServer::handleLogin(Client *client, const QString &sent)
     emit logged(QStringLiteral("zalogowany: %1 z %2").arg(name, client->address));
 }
 
-void ClassroomServer::handleResult(Client *client, const Protocol::Result &result)
+void ClassroomServer::handleResult(Client *client, const Protocol::Result &result, const QList<JournalAnswer> &answers)
 {
     const qint64 now = m_clock.elapsed();
     while (!client->resultTimes.isEmpty() && now - client->resultTimes.first() >= 60000)
@@ -562,7 +562,9 @@ void ClassroomServer::handleResult(Client *client, const Protocol::Result &resul
                     .arg(record.user, record.title, record.time, record.good, record.tasks, record.grade));
     m_pupils.setResult(client->key, record.title, record.grade, record.good + QLatin1Char('/') + record.tasks);
     m_results.add(record, QDateTime::currentDateTime(), false);
-    m_pending.append({record, m_results.rowCount() - 1});
+    RecordedResult recorded{record};
+    recorded.answers = answers;
+    m_pending.append({recorded, m_results.rowCount() - 1});
     m_queueSaved = false;
     emit resultArrived(record);
 }
@@ -574,13 +576,18 @@ bool ClassroomServer::flushPending()
     const QString file = QDir::toNativeSeparators(m_options.resultsPath);
     QString error;
     int stored = 0;
-    // The results that arrived together go out in one write and one flush to the disk.
-    QList<ResultRecord> records;
-    records.reserve(m_pending.size());
+    // The results that arrived together go out in one write and one flush to the disk, then
+    // into the journal.
+    QList<RecordedResult> results;
+    results.reserve(m_pending.size());
     for (const Pending &p : std::as_const(m_pending))
-        records.append(p.record);
-    ResultsFile::AppendReport report;
-    const bool written = ResultsFile::appendAllTo(m_options.resultsPath, records, &report);
+        results.append(p.result);
+    ResultRecorder recorder(m_options.resultsPath, m_journal ? m_journal->writer() : nullptr);
+    if (m_journal)
+        recorder.setClassroom(m_journal->className());
+    const ResultRecorder::Report recorded = recorder.recordAll(results);
+    const ResultsFile::AppendReport &report = recorded.file;
+    const bool written = recorded.stored();
     if (report.movedBytes > 0) {
         emit logged(QStringLiteral("uszkodzony koniec pliku wyników przeniesiony (wierszy: %1)").arg(report.movedLines));
         emit alert(QStringLiteral("Koniec pliku wyników %1 był uszkodzony (niepełny wynik, np. po zaniku zasilania). "
@@ -589,11 +596,10 @@ bool ClassroomServer::flushPending()
                        .arg(file, QString::number(report.movedLines), file + QStringLiteral(".uszkodzone")));
     }
     if (written) {
-        for (const Pending &p : std::as_const(m_pending)) {
+        for (const Pending &p : std::as_const(m_pending))
             m_results.markStored(p.row);
-            if (m_journal)
-                m_journal->record(p.record);
-        }
+        if (m_journal)
+            m_journal->tell(recorded);
         stored = int(m_pending.size());
         m_pending.clear();
         m_queueSaved = false;
@@ -615,7 +621,7 @@ bool ClassroomServer::flushPending()
     // loses nothing.
     QString queueError;
     const bool queued = saveQueue(&queueError);
-    const QString user = m_pending.first().record.user;
+    const QString user = m_pending.first().result.record.user;
     emit logged(QStringLiteral("nie zapisano wyniku %1: %2").arg(user, error));
     if (!m_failing || !queued) {
         const QString where = queued ? QStringLiteral("Czekają w pliku %1 i zostaną zapisane także po ponownym uruchomieniu serwera.")
@@ -653,7 +659,7 @@ bool ClassroomServer::saveQueue(QString *error)
     }
     QStringList lines;
     for (const Pending &p : std::as_const(m_pending))
-        lines << p.record.storedLines();
+        lines << p.result.record.storedLines();
     if (!TextFile::writeLines(queuePath(), lines, error))
         return false;
     m_queueOnDisk = true;
@@ -683,7 +689,7 @@ void ClassroomServer::takeUpQueue()
             continue;
         }
         m_results.add(r, QDateTime(), false);
-        m_pending.append({r, m_results.rowCount() - 1});
+        m_pending.append({RecordedResult{r}, m_results.rowCount() - 1});
     }
     if (refused > 0) {
         // The file stays as it was for the teacher to look at; the readable records go on.

@@ -12,7 +12,7 @@
 #include "protocol/protocol.h"
 #include "core/pupilsmodel.h"
 #include "core/replyaddress.h"
-#include "results/resultsfile.h"
+#include "results/resultrecorder.h"
 #include "core/resultsmodel.h"
 #include "core/serveroptions.h"
 
@@ -124,7 +124,9 @@ private:
     void handleLine(Client *client, const QString &line);
     void handleLogin(Client *client, const QString &name);
     void refuseLogin(Client *client, Protocol::Command refusal, const QString &why);
-    void handleResult(Client *client, const Protocol::Result &result);
+    // A pupil's result, with every marker's answer when the pupil's Orbivo sent them (the
+    // journal keeps them).
+    void handleResult(Client *client, const Protocol::Result &result, const QList<JournalAnswer> &answers);
     void handleOwnTestLine(Client *client, const QString &line);
     // A line before the login that is not a login; true when the connection was closed.
     bool beforeLogin(Client *client);
@@ -163,7 +165,7 @@ private:
 
     struct Pending
     {
-        ResultRecord record;
+        RecordedResult result;
         int row; // in m_results
     };
     QList<Pending> m_pending;

@@ -51,8 +51,8 @@ QString problem(const Protocol::Result &r)
         return QStringLiteral("czas nie ma postaci „M min S sek”");
     if (r.tasks < 1 || r.tasks > MaxTasks)
         return QStringLiteral("liczba zadań spoza zakresu 1–%1").arg(MaxTasks);
-    if (r.good > r.tasks || r.bad > r.tasks)
-        return QStringLiteral("więcej dobrych lub złych odpowiedzi niż zadań");
+    if (r.good < 0 || r.bad < 0 || r.good + r.bad > r.tasks)
+        return QStringLiteral("więcej dobrych i złych odpowiedzi niż zadań");
     if (!isKnownGrade(r.grade))
         return QStringLiteral("nieznana ocena");
     return QString();

@@ -17,7 +17,7 @@ constexpr int MaxTitleLength = 160;
 
 // Why the result cannot be stored (a Polish phrase), or an empty text when it can: the title
 // begins "Test: ", the time is "M min S sek" (seconds 0..59), the number of tasks is 1..MaxTasks,
-// the good and bad answers are each at most the tasks, and the grade is one of the texts the
+// the good and bad answers together are at most the tasks, and the grade is one of the texts the
 // tests and series give.
 QString problem(const Protocol::Result &result);
 

@@ -59,21 +59,18 @@ bool ServerJournal::start(QString *error)
                        .arg(target.display(), problem));
         return true;
     }
-    report(m_writer->flush());
+    const JournalWriter::Report flushed = m_writer->flush();
+    report(flushed, m_writer->notice(flushed));
     return true;
 }
 
-void ServerJournal::record(const ResultRecord &record)
+void ServerJournal::tell(const ResultRecorder::Report &recorded)
 {
-    if (!m_writer)
-        return;
-    JournalEntry entry = JournalEntry::fromRecord(record);
-    entry.mode = JournalEntry::Mode::Classroom;
-    entry.server = m_className;
-    report(m_writer->record(entry));
+    if (m_writer && recorded.stored())
+        report(recorded.journal, recorded.journalNotice);
 }
 
-void ServerJournal::report(const JournalWriter::Report &r)
+void ServerJournal::report(const JournalWriter::Report &r, const QString &notice)
 {
     if (r.flushed > 0)
         emit logged(QStringLiteral("dziennik: dopisano wyniki z kolejki: %1").arg(r.flushed));
@@ -82,7 +79,6 @@ void ServerJournal::report(const JournalWriter::Report &r)
                         .arg(r.status == JournalWriter::Status::Queued ? QStringLiteral("czeka w kolejce")
                                                                        : QStringLiteral("tylko w pliku wyników"),
                              r.problem));
-    const QString text = m_writer->notice(r);
-    if (!text.isEmpty())
-        emit alert(text);
+    if (!notice.isEmpty())
+        emit alert(notice);
 }

@@ -6,11 +6,11 @@
 // queue file beside the results file, and the teacher is told once.
 
 #include "results/journalwriter.h"
+#include "results/resultrecorder.h"
 
 #include <QObject>
 #include <memory>
 
-struct ResultRecord;
 struct ServerOptions;
 
 class ServerJournal : public QObject
@@ -23,8 +23,9 @@ public:
     // reason when the address or the password file is wrong; a journal that is away only
     // queues.
     bool start(QString *error);
-    // Records a result the results file has just taken.
-    void record(const ResultRecord &record);
+    // Logs what the journal did with results the recorder has just stored, and alerts the
+    // teacher with what must be told.
+    void tell(const ResultRecorder::Report &recorded);
 
     JournalWriter *writer() const { return m_writer.get(); }
     // The class the results are marked with: the server computer's name.
@@ -37,7 +38,7 @@ signals:
     void alert(const QString &text);
 
 private:
-    void report(const JournalWriter::Report &r);
+    void report(const JournalWriter::Report &r, const QString &notice);
 
     QString m_address;
     QString m_passwordFile;

@@ -3,6 +3,8 @@
 
 #include "game/guessplacegame.h"
 #include "game/landmarks.h"
+#include "results/journal.h"
+#include "results/journalwriter.h"
 #include "session/session.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
@@ -228,6 +230,18 @@ void TestGuessPlaceGame::wonGameSavedByteForByte()
     QCOMPARE(g.env.dialogs.calls.at(1).text, QStringLiteral("Wpisz swoje imię i nazwisko"));
     QCOMPARE(g.results(), QByteArray("\xa3ucja \xaf" "ak\r\nTest: Odgadnij miejsce na ziemi\r\n1 min 7 sek\r\n"
                                      "36\r\n33\r\n3\r\nBardzo dobry minus (5-)\r\n"));
+    // Recorded like every result: the journal beside the results file holds it too.
+    {
+        Journal journal;
+        JournalTarget target;
+        target.path = LocalJournal::path();
+        QString error;
+        QVERIFY2(journal.open(target, true, &error), qPrintable(error));
+        const QList<JournalEntry> entries = journal.entries({});
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().pupil, QStringLiteral("Łucja Żak"));
+        QCOMPARE(entries.first().good, 33);
+    }
 
     // The next game started at once, from nothing.
     QVERIFY(g.running());

@@ -260,6 +260,15 @@ void TestOwnArchive::hostile_data()
     e[2].bytes += "Dopisana nazwa11\r\n"; // digest no longer matches
     QTest::newRow("file changed after packing") << OwnTestArchive::zipOf(e) << "nie zgadza się z opisem testu";
     e = goodEntries();
+    {
+        QJsonObject manifest = QJsonDocument::fromJson(e.first().bytes).object();
+        QJsonObject digests = manifest.value("sha256").toObject();
+        digests.remove("Test_o.dat");
+        manifest.insert("sha256", digests);
+        e.first().bytes = QJsonDocument(manifest).toJson();
+    }
+    QTest::newRow("file without a digest") << OwnTestArchive::zipOf(e) << "plik „Test_o.dat” nie zgadza się z opisem testu";
+    e = goodEntries();
     replace(e, "Test_o.dat", QByteArray(50 * 1024 * 1024, '\0'));
     QTest::newRow("zip bomb (50 MB of zeros)") << OwnTestArchive::zipOf(e) << "jest za duży";
     e = goodEntries();

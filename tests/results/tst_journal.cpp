@@ -17,6 +17,7 @@
 #include "shell/application.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -71,6 +72,8 @@ private slots:
     void unreachableJournalQueuesAndCatchesUp_data() { backends(); }
     void unreachableJournalQueuesAndCatchesUp();
     void damagedJournalMovedAside();
+    void damagedQueueLinesAreSetAside_data();
+    void damagedQueueLinesAreSetAside();
     void addressesAndPasswords_data();
     void addressesAndPasswords();
     void savedTestWithLockedJournalLosesNothing();
@@ -409,6 +412,52 @@ void TestJournal::damagedJournalMovedAside()
     QCOMPARE(QFileInfo(r.movedAside).size(), 8192); // kept as it was, for whoever wants to look
     QVERIFY(w.notice(r).contains(QDir::toNativeSeparators(r.movedAside))); // never silently
     QCOMPARE(w.journal().resultCount(), 1);
+}
+
+void TestJournal::damagedQueueLinesAreSetAside_data()
+{
+    QTest::addColumn<QByteArrayList>("lines"); // of the queue file; "A".."Z" stand for whole entries
+    QTest::addColumn<QStringList>("taken");    // the pupils the journal then holds
+    QTest::addColumn<QByteArray>("aside");     // what the damaged lines' file then holds
+    QTest::newRow("only damaged lines") << QByteArrayList{"{\"uid\":\"x\",\"pup", "nie JSON"} << QStringList()
+                                        << QByteArray("{\"uid\":\"x\",\"pup\nnie JSON\n");
+    QTest::newRow("a damaged line between entries") << QByteArrayList{"A", "{\"uid\":", "B"}
+                                                    << QStringList{QStringLiteral("A"), QStringLiteral("B")}
+                                                    << QByteArray("{\"uid\":\n");
+}
+
+void TestJournal::damagedQueueLinesAreSetAside()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QStringList, taken);
+    QFETCH(QByteArray, aside);
+    QTemporaryDir dir;
+    JournalTarget target;
+    target.path = dir.filePath(QStringLiteral("Wyniki.db"));
+    const QString queue = target.path + QStringLiteral(".kolejka");
+    {
+        QFile f(queue);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (const QByteArray &line : lines) {
+            const bool whole = line.size() == 1;
+            f.write((whole ? QJsonDocument(entry(QString::fromLatin1(line), QStringLiteral("Dobry (4)"), day(1)).toJson())
+                                 .toJson(QJsonDocument::Compact)
+                           : line)
+                    + '\n');
+        }
+    }
+    // The queue is taken in at start: the whole entries go into the journal, the damaged lines
+    // are kept aside, and the queue is gone, never tried again at every result.
+    JournalWriter w(target, queue);
+    const JournalWriter::Report r = w.flush();
+    QCOMPARE(r.status, JournalWriter::Status::Written);
+    QCOMPARE(r.flushed, taken.size());
+    QVERIFY(r.problem.isEmpty());
+    QVERIFY(!QFile::exists(queue));
+    QFile kept(queue + QStringLiteral(".uszkodzona"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), aside);
+    QCOMPARE(w.journal().pupils(), taken);
 }
 
 void TestJournal::addressesAndPasswords_data()

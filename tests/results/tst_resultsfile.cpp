@@ -7,7 +7,7 @@
 
 #include "platform/programdir.h"
 #include "platform/textfile.h"
-#include "results/resultdialog.h"
+#include "results/resultrecorder.h"
 #include "results/resultsfile.h"
 #include "results/resultstore.h"
 #include "platform/sharedfile.h"
@@ -240,10 +240,11 @@ void TestResultsFile::failedCutBackIsRepairedByNextAppend()
         QVERIFY(!half.isEmpty());
     }
     // The half record left by the failed cut goes aside; the new record is aligned.
-    QVERIFY(ResultDialog::storeRecord(sample(3)));
+    const ResultRecorder::Report report = ResultRecorder(ResultsFile::path()).record(sample(3));
+    QVERIFY(report.stored());
     QCOMPARE(fileBytes(ResultsFile::path()), before + bytesOf(sample(3)));
     QCOMPARE(fileBytes(env.path(ResultsFile::damagedFileName())), half + "\r\n");
-    QCOMPARE(env.dialogs.calls.size(), 1);
+    QVERIFY(!report.fileNotice.isEmpty());
 }
 
 void TestResultsFile::damagedTailIsMovedAside_data()
@@ -271,6 +272,7 @@ void TestResultsFile::damagedTailIsMovedAside_data()
         return TextFile::joinLines(lines);
     };
     QTest::newRow("task count damaged") << withField(3, "1?") << withField(3, "1?") << QByteArray() << 7;
+    QTest::newRow("bad count damaged") << withField(5, "2?") << withField(5, "2?") << QByteArray() << 7;
     QTest::newRow("title without Test:") << withField(1, "Polska") << withField(1, "Polska") << QByteArray() << 7;
     QTest::newRow("time damaged") << withField(2, "2 min 5") << withField(2, "2 min 5") << QByteArray() << 7;
     QTest::newRow("grade damaged") << withField(6, "Dobry (4") << withField(6, "Dobry (4") << QByteArray() << 7;
@@ -293,17 +295,19 @@ void TestResultsFile::damagedTailIsMovedAside()
         env.writeBytes(ResultsFile::damagedFileName(), asideBefore);
     QCOMPARE(ResultsFile::wholeRecordsLength(intact + tail), qint64(intact.size()));
 
-    QVERIFY(ResultDialog::storeRecord(sample(3)));
+    ResultRecorder recorder(ResultsFile::path());
+    ResultRecorder::Report report = recorder.record(sample(3));
+    QVERIFY(report.stored());
     QCOMPARE(fileBytes(ResultsFile::path()), intact + bytesOf(sample(3)));
     QCOMPARE(fileBytes(env.path(ResultsFile::damagedFileName())), aside);
-    // The user is told once, in plain words, what went where.
-    QCOMPARE(env.dialogs.calls.size(), 1);
-    const QString told = env.dialogs.last().text;
+    // The user is told, in plain words, what went where.
+    const QString told = report.fileNotice;
     QVERIFY(told.contains(ResultsFile::damagedFileName()));
     QVERIFY(told.contains(QString::number(movedLines)));
     // The next append finds a sound file and says nothing.
-    QVERIFY(ResultDialog::storeRecord(sample(4)));
-    QCOMPARE(env.dialogs.calls.size(), 1);
+    report = recorder.record(sample(4));
+    QVERIFY(report.stored());
+    QVERIFY(report.fileNotice.isEmpty());
     QCOMPARE(fileBytes(ResultsFile::path()), intact + bytesOf(sample(3)) + bytesOf(sample(4)));
 }
 

@@ -407,6 +407,8 @@ void TestServerCore::hostileResults_data()
                                         << "Wynik od Ola odrzucony: liczby zadań" << true;
     QTest::newRow("more good than tasks") << QByteArray("2Ola^Test: A^1 min 0 sek^1^5^0^Bardzo dobry (5)^\r\n") << none
                                           << "Wynik od Ola odrzucony: więcej dobrych" << true;
+    QTest::newRow("good and bad above the tasks") << QByteArray("2Ola^Test: A^1 min 0 sek^20^20^20^Bardzo dobry (5)^\r\n")
+                                                  << none << "Wynik od Ola odrzucony: więcej dobrych i złych" << true;
     QTest::newRow("no tasks") << QByteArray("2Ola^Test: A^1 min 0 sek^0^0^0^Bardzo dobry (5)^\r\n") << none
                               << "Wynik od Ola odrzucony: liczba zadań spoza zakresu" << true;
     QTest::newRow("tasks past any test") << QByteArray("2Ola^Test: A^1 min 0 sek^1000^1^0^Bardzo dobry (5)^\r\n") << none
