@@ -76,7 +76,11 @@ public:
     {
         return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
     }
-    void endApplication() override { QCoreApplication::exit(0); }
+    // The program ends once the message that announced the end has been read.
+    void endApplication() override
+    {
+        Dialogs::get().whenAnswered([] { QCoreApplication::exit(0); });
+    }
 };
 
 } // namespace

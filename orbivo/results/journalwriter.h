@@ -67,8 +67,12 @@ QString path();
 QString queuePath();
 // The writer of the journal where path() says now (made again when the folder changes).
 JournalWriter &writer();
-// Records a result the results file has just taken and tells the user what must be told.
-void record(const JournalEntry &entry);
-// At start: the queued entries go into the journal.
-void flushQueue();
+// The caption of the journal's notices ("Orbivo: Dziennik wyników").
+const QString &caption();
+// Records a result the results file has just taken. Returns what the user must be told (a
+// warning for the window to show under caption()), empty when nothing.
+QString record(const JournalEntry &entry);
+// At start: the queued entries go into the journal. Returns what the user must be told, as
+// record() does.
+QString flushQueue();
 } // namespace LocalJournal

@@ -283,7 +283,9 @@ bool ResultDialog::appendRecord()
     const ResultRecord stored = record();
     if (storeRecord(stored)) {
         // The results file holds the result; the journal adds its date and answers.
-        LocalJournal::record(JournalEntry::fromOutcome(stored.user, m_outcome));
+        const QString notice = LocalJournal::record(JournalEntry::fromOutcome(stored.user, m_outcome));
+        if (!notice.isEmpty())
+            Msg::warning(LocalJournal::caption(), notice);
         return true;
     }
     Msg::error(QStringLiteral("Orbivo: Zapis..."),
@@ -336,12 +338,11 @@ void ResultDialog::finish(Ending ending)
 
 void ResultDialog::addUser()
 {
-    {
-        UsersDialog users(m_settings, this);
-        users.exec();
-    }
-    // Activated again: the name choices come from the (possibly changed) users list.
-    activate();
+    auto *users = new UsersDialog(m_settings, this);
+    users->setAttribute(Qt::WA_DeleteOnClose);
+    // Activated again once it has closed: the name choices come from the (possibly changed) users list.
+    connect(users, &QDialog::finished, this, [this] { activate(); });
+    users->open();
 }
 
 bool ResultDialog::handleKey(int key, Qt::KeyboardModifiers modifiers)
