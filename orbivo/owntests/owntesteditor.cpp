@@ -7,6 +7,7 @@
 #include "owntests/owntestfiles.h"
 #include "owntests/owntestlibrary.h"
 
+#include "platform/closequestion.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "quiz/maptestwindow.h"
@@ -551,26 +552,17 @@ void OwnTestEditor::confirmDiscard(const std::function<void()> &go)
 }
 
 // With unsaved changes the window stays while the question is open; once answered it closes
-// again, this time for good. An answer given at once (inside the question's call) closes it with
-// this very event.
+// again, this time for good.
 void OwnTestEditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeConfirmed && m_doc->isModified()) {
-        auto asking = std::make_shared<bool>(true);
-        auto discard = std::make_shared<bool>(false);
-        confirmDiscard([this, asking, discard] {
-            if (*asking) {
-                *discard = true;
-                return;
-            }
-            m_closeConfirmed = true;
-            close();
-        });
-        *asking = false;
-        if (!*discard) {
-            event->ignore();
-            return;
-        }
+    if (!m_closeConfirmed && m_doc->isModified()
+        && !CloseQuestion::closesNow([this](const std::function<void()> &go) { confirmDiscard(go); },
+                                     [this] {
+                                         m_closeConfirmed = true;
+                                         close();
+                                     })) {
+        event->ignore();
+        return;
     }
     m_closeConfirmed = false;
     if (m_preview)

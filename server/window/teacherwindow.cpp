@@ -7,6 +7,7 @@
 #include "core/classroomserver.h"
 #include "core/passwordstore.h"
 #include "window/passworddialog.h"
+#include "platform/closequestion.h"
 #include "platform/dialogs.h"
 #include "window/testorderdialog.h"
 
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
 const QString Caption = QStringLiteral("Serwer Orbivo");
@@ -205,8 +205,7 @@ void TeacherWindow::mayClose(const std::function<void()> &close)
                this, close);
 }
 
-// The window stays while the question is open; Yes closes it again, this time for good. An
-// answer given at once (inside the question's call) closes it with this very event.
+// The window stays while the question is open; Yes closes it again, this time for good.
 void TeacherWindow::closeEvent(QCloseEvent *event)
 {
     if (m_closeConfirmed || m_server->pendingResults() == 0) {
@@ -214,18 +213,11 @@ void TeacherWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    auto asking = std::make_shared<bool>(true);
-    auto yes = std::make_shared<bool>(false);
-    mayClose([this, asking, yes] {
-        if (*asking) {
-            *yes = true;
-            return;
-        }
-        m_closeConfirmed = true;
-        close();
-    });
-    *asking = false;
-    event->setAccepted(*yes);
+    event->setAccepted(CloseQuestion::closesNow([this](const std::function<void()> &yes) { mayClose(yes); },
+                                                [this] {
+                                                    m_closeConfirmed = true;
+                                                    close();
+                                                }));
 }
 
 void TeacherWindow::startServer(const std::function<void(bool started)> &then)
