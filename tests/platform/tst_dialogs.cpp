@@ -2,6 +2,7 @@
 // returns at once, and the answer reaches the continuation when the user gives it - never once
 // the asking window is gone, never twice. The program's end waits for an open message.
 
+#include "platform/closequestion.h"
 #include "platform/dialogs.h"
 
 #include <QAbstractButton>
@@ -115,6 +116,25 @@ private slots:
         bool now = false;
         Dialogs::get().whenAnswered([&now] { now = true; });
         QVERIFY(now); // nothing open: at once
+    }
+
+    // A window's closing that asks first: a yes given inside the question's call lets the same
+    // close event close the window; a later yes closes it again; no answer keeps it.
+    void aCloseQuestionClosesOnceWhenAnswered()
+    {
+        int closedAgain = 0;
+        const auto again = [&closedAgain] { ++closedAgain; };
+        QVERIFY(CloseQuestion::closesNow([](const std::function<void()> &yes) { yes(); }, again));
+        QCOMPARE(closedAgain, 0);
+
+        std::function<void()> later;
+        QVERIFY(!CloseQuestion::closesNow([&later](const std::function<void()> &yes) { later = yes; }, again));
+        QCOMPARE(closedAgain, 0);
+        later();
+        QCOMPARE(closedAgain, 1);
+
+        QVERIFY(!CloseQuestion::closesNow([](const std::function<void()> &) {}, again));
+        QCOMPARE(closedAgain, 1);
     }
 
     void inputAnswersWithTheTextTyped()
