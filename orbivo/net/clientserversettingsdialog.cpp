@@ -300,7 +300,12 @@ void ClientServerSettingsDialog::apply()
                        "programu Orbivo\r\nCzy mam teraz ponownie uruchomic program?"),
         this,
         // When the program is not there, the window stays open.
-        [] { Shell::restartOrbivo(); }, [this] { close(); }, Dialogs::Icon::Information);
+        [] {
+            QString missing;
+            if (!Shell::restartOrbivo(&missing))
+                Msg::plain(missing);
+        },
+        [this] { close(); }, Dialogs::Icon::Information);
 }
 
 void ClientServerSettingsDialog::activate()

@@ -105,11 +105,12 @@ QString Shell::executableName(const QString &baseName)
 #endif
 }
 
-bool Shell::restartOrbivo()
+bool Shell::restartOrbivo(QString *missing)
 {
     const QString exe = ProgramDir::program(QStringLiteral("Orbivo"));
     if (!QFileInfo(exe).isFile()) {
-        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
+        if (missing)
+            *missing = QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]");
         return false;
     }
     get().startProgram(exe);

@@ -492,7 +492,11 @@ void MainWindow::screenResolution()
 void MainWindow::restart()
 {
     Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?"), this,
-               [] { Shell::restartOrbivo(); });
+               [] {
+                   QString missing;
+                   if (!Shell::restartOrbivo(&missing))
+                       Msg::plain(missing);
+               });
 }
 
 void MainWindow::openSettings()
