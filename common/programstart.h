@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
 #include <QVariant>
 #include <QWidget>
@@ -70,6 +71,16 @@ inline void prepare(QCoreApplication &app)
 {
     loadPolishQt(app);
     exposeWindows();
+}
+
+// The error that stops a program before its event loop runs (a missing codec, wrong options):
+// a critical box in a loop of its own, the one place where that is right, since main() has no
+// loop yet and returns as soon as the box is closed.
+inline void fatal(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace ProgramStart

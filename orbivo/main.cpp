@@ -37,10 +37,11 @@ int main(int argc, char *argv[])
     System::keepMemoryLean();
     QApplication qapp(argc, argv);
     ProgramStart::prepare(qapp);
+    Application::registerWrittenFiles();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
     Dialogs::useWindows();
     if (!TextFile::codecAvailable()) {
-        Msg::error(QStringLiteral("Orbivo"), TextFile::missingCodecText());
+        ProgramStart::fatal(QStringLiteral("Orbivo"), TextFile::missingCodecText());
         return 1;
     }
 
@@ -57,9 +58,8 @@ int main(int argc, char *argv[])
     delete splash;
 
     MainWindow *main = app->mainWindow();
-    int rc = 0;
-    if (main->prepareFirstShow()) {
-        ShownReporter reporter;
+    ShownReporter reporter;
+    const auto showMain = [main, &reporter] {
         if (qEnvironmentVariableIsSet("ORBIVO_REPORT_SHOWN")) {
             main->winId();
             main->windowHandle()->installEventFilter(&reporter);
@@ -72,7 +72,24 @@ int main(int argc, char *argv[])
             main->show();
         }
         main->refreshDate();
-        rc = qapp.exec();
-    }
-    return rc;
+    };
+    // A classroom client's login window may be the only window for a while: its closing must not
+    // end the program before the main window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
+    bool looping = false;
+    bool ended = false;
+    main->prepareFirstShow([&](bool show) {
+        if (show) {
+            showMain();
+            QApplication::setQuitOnLastWindowClosed(true);
+        } else if (looping) {
+            QCoreApplication::exit(0);
+        } else {
+            ended = true;
+        }
+    });
+    if (ended)
+        return 0;
+    looping = true;
+    return qapp.exec();
 }

@@ -6,6 +6,7 @@
 #include "core/passwordstore.h"
 #include "core/serveroptions.h"
 #include "platform/textfile.h"
+#include "results/resultsfile.h"
 #include "stdinreader.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,7 @@ int runWindow(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    ResultsFile::registerWrittenFiles();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -5,11 +5,11 @@
 #include "core/serveroptions.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "results/resultsfile.h"
 #include "window/teacherwindow.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -17,6 +17,7 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    ResultsFile::registerWrittenFiles();
     ServerOptions options = ServerOptions::defaults();
     QString error;
     QString help;
@@ -28,20 +29,42 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/orbivo.png")));
     Dialogs::useWindows();
     if (!TextFile::codecAvailable()) {
-        Msg::error(QStringLiteral("Serwer Orbivo"), TextFile::missingCodecText());
+        ProgramStart::fatal(QStringLiteral("Serwer Orbivo"), TextFile::missingCodecText());
         return 1;
     }
     if (!parsed) {
         std::fputs(qPrintable(error + QLatin1Char('\n')), stderr);
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Serwer Orbivo"), error);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        ProgramStart::fatal(QStringLiteral("Serwer Orbivo"), error);
         return 2;
     }
     options.completePaths();
     TeacherWindow window(options);
-    if (!window.startServer())
+    // The password window may be the only window for a while: its closing must not end the
+    // program before the teacher's window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
+    bool looping = false;
+    bool failed = false;
+    window.startServer([&](bool started) {
+        if (started) {
+            window.show();
+            QApplication::setQuitOnLastWindowClosed(true);
+        } else if (looping) {
+            // The program ends once the message that says why has been read.
+            Dialogs::get().whenAnswered([] { QCoreApplication::exit(1); });
+        } else {
+            failed = true;
+        }
+    });
+    if (failed) {
+        bool open = true;
+        Dialogs::get().whenAnswered([&open] {
+            open = false;
+            QCoreApplication::exit(1);
+        });
+        if (open)
+            app.exec();
         return 1;
-    window.show();
+    }
+    looping = true;
     return app.exec();
 }

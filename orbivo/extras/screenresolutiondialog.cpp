@@ -85,8 +85,9 @@ ScreenResolutionDialog::ScreenResolutionDialog(QWidget *parent) : ButtonClosedDi
 
 void ScreenResolutionDialog::showPictureHelp()
 {
-    ScreenHelpDialog help(this);
-    help.exec();
+    auto *help = new ScreenHelpDialog(this);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->open();
 }
 
 void ScreenResolutionDialog::switchTo800x600()

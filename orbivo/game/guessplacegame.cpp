@@ -355,18 +355,19 @@ void GuessPlaceGame::chooseRow(int row)
 
 void GuessPlaceGame::searchName()
 {
-    QString typed;
-    if (!Dialogs::get().input(QStringLiteral("Szukanie nazwy..."), QStringLiteral("Wpisz szukana nazwę..."), &typed)
-        || typed.isEmpty())
-        return;
-    const int row = GuessRound::findName(names(), typed);
-    if (row < 0)
-        return;
-    nameList->setCurrentCell(row, 0);
-    nameList->selectRow(row);
-    QScrollBar *bar = nameList->verticalScrollBar();
-    bar->setValue(bar->value() + nameList->rowViewportPosition(row) - 50);
-    chooseRow(row);
+    Dialogs::get().input(QStringLiteral("Szukanie nazwy..."), QStringLiteral("Wpisz szukana nazwę..."), QString(), this,
+                         [this](bool given, const QString &typed) {
+                             if (!given || typed.isEmpty())
+                                 return;
+                             const int row = GuessRound::findName(names(), typed);
+                             if (row < 0)
+                                 return;
+                             nameList->setCurrentCell(row, 0);
+                             nameList->selectRow(row);
+                             QScrollBar *bar = nameList->verticalScrollBar();
+                             bar->setValue(bar->value() + nameList->rowViewportPosition(row) - 50);
+                             chooseRow(row);
+                         });
 }
 
 void GuessPlaceGame::checkAnswer()
@@ -380,10 +381,13 @@ void GuessPlaceGame::checkAnswer()
         return;
     clock->stop();
     if (!m_round.check()) {
-        Msg::warning(QStringLiteral("Orbivo: Błędna odpowiedź"),
-                     QStringLiteral("Przykro mi, ale to nie jest poprawna odpowiedź.\r\nSpróbuj jeszcze raz"));
-        if (!m_closed)
-            clock->start();
+        // The clock goes on once the pupil has read the message.
+        Dialogs::get().message(QStringLiteral("Orbivo: Błędna odpowiedź"),
+                               QStringLiteral("Przykro mi, ale to nie jest poprawna odpowiedź.\r\nSpróbuj jeszcze raz"),
+                               Dialogs::Icon::Warning, Dialogs::Buttons::Ok, this, [this](Dialogs::Answer) {
+                                   if (!m_closed)
+                                       clock->start();
+                               });
         return;
     }
     endGame();
@@ -397,15 +401,21 @@ void GuessPlaceGame::endGame()
     clock->stop();
     showCovers(false);
     photo->show();
-    const Dialogs::Answer answer = Dialogs::get().message(QStringLiteral("Orbivo: Wynik"), m_round.summary(),
-                                                          Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel);
-    if (answer == Dialogs::Answer::Yes)
-        saveResult();
-    const bool next = answer == Dialogs::Answer::Cancel || (answer == Dialogs::Answer::Yes && !m_round.lost());
-    if (next)
-        startGame();
-    else
-        betweenGames();
+    Dialogs::get().message(QStringLiteral("Orbivo: Wynik"), m_round.summary(), Dialogs::Icon::Question,
+                           Dialogs::Buttons::YesNoCancel, this, [this](Dialogs::Answer answer) {
+                               const auto goOn = [this, answer] {
+                                   const bool next = answer == Dialogs::Answer::Cancel
+                                                     || (answer == Dialogs::Answer::Yes && !m_round.lost());
+                                   if (next)
+                                       startGame();
+                                   else
+                                       betweenGames();
+                               };
+                               if (answer == Dialogs::Answer::Yes)
+                                   saveResult(goOn);
+                               else
+                                   goOn();
+                           });
 }
 
 void GuessPlaceGame::betweenGames()
@@ -416,31 +426,33 @@ void GuessPlaceGame::betweenGames()
     drawAction->setEnabled(true);
 }
 
-void GuessPlaceGame::saveResult()
+void GuessPlaceGame::saveResult(const std::function<void()> &done)
 {
-    QString name;
-    if (!Dialogs::get().input(QStringLiteral("Zapis wyniku..."), QStringLiteral("Wpisz swoje imię i nazwisko"), &name))
+    Dialogs::get().input(QStringLiteral("Zapis wyniku..."), QStringLiteral("Wpisz swoje imię i nazwisko"), QString(), this,
+                         [this, done](bool given, const QString &typed) {
+                             const QString name = typed.trimmed();
+                             if (given && !name.isEmpty())
+                                 storeResult(m_round.record(name), done);
+                             else
+                                 done();
+                         });
+}
+
+// A result that cannot be written is offered again rather than lost without a word.
+void GuessPlaceGame::storeResult(const ResultRecord &record, const std::function<void()> &done)
+{
+    const ResultRecorder::Report report = ResultRecorder::local().record(RecordedResult{record});
+    ResultDialog::tellRecorded(report);
+    if (report.stored()) {
+        done();
         return;
-    name = name.trimmed();
-    if (name.isEmpty())
-        return;
-    const RecordedResult result{m_round.record(name)};
-    // A result that cannot be written is offered again rather than lost without a word.
-    for (;;) {
-        const ResultRecorder::Report report = ResultRecorder::local().record(result);
-        ResultDialog::tellRecorded(report);
-        if (report.stored())
-            return;
-        const bool again = Msg::yesNo(
-            QStringLiteral("Orbivo: Zapis..."),
-            QStringLiteral("Nie udało się zapisać wyniku testu w pliku %1.\r\n"
-                           "Sprawdź, czy folder programu nie jest tylko do odczytu i czy na dysku jest wolne "
-                           "miejsce.\r\nCzy spróbować ponownie?")
-                .arg(ResultsFile::fileName()),
-            Dialogs::Icon::Error);
-        if (!again)
-            return;
     }
+    Msg::yesNo(QStringLiteral("Orbivo: Zapis..."),
+               QStringLiteral("Nie udało się zapisać wyniku testu w pliku %1.\r\n"
+                              "Sprawdź, czy folder programu nie jest tylko do odczytu i czy na dysku jest wolne "
+                              "miejsce.\r\nCzy spróbować ponownie?")
+                   .arg(ResultsFile::fileName()),
+               this, [this, record, done] { storeResult(record, done); }, done, Dialogs::Icon::Error);
 }
 
 void GuessPlaceGame::stop()

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -74,7 +75,9 @@ private:
     void showCovers(bool shown);
     void endGame();
     void betweenGames();
-    void saveResult();
+    // Asks for the pupil's name and stores the result; `done` runs once that is over, saved or not.
+    void saveResult(const std::function<void()> &done);
+    void storeResult(const ResultRecord &record, const std::function<void()> &done);
 
     Session &m_session;
     const Settings &m_settings;

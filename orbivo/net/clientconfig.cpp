@@ -11,12 +11,12 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
-// Net_konf.dat lives in the writable folder.
-namespace {
-const bool NetConfigWritten = ProgramDir::addWrittenFile(QStringLiteral("Net_konf.dat"));
-} // namespace
-
 namespace ClientConfig {
+
+void registerWrittenFile()
+{
+    ProgramDir::addWrittenFile(NetConfigName);
+}
 
 namespace {
 const QString Scheme = QStringLiteral("PBKDF2-SHA256");

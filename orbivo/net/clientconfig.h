@@ -9,6 +9,8 @@
 namespace ClientConfig {
 
 const QString NetConfigName = QStringLiteral("Net_konf.dat");
+// Net_konf.dat lives in the writable folder. Called once at start-up.
+void registerWrittenFile();
 const QString PasswordFileName = QStringLiteral("ovpass.dat");
 
 // True when Net_konf.dat exists.

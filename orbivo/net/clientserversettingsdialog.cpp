@@ -223,18 +223,18 @@ void ClientServerSettingsDialog::searchUdp()
 
 void ClientServerSettingsDialog::searchByName()
 {
-    QString host;
-    const bool given = Dialogs::get().input(QStringLiteral("Wpisz nazwę..."),
-                                            QStringLiteral("Wpisz nazwę domenową serwera np. ") + ExampleHost, &host);
-    host = host.trimmed();
-    if (!given || host.isEmpty()) {
-        System::defaultCursor();
-        Msg::plain(QStringLiteral("Musisz wpisać nazwę domenową serwera Orbivo np. ") + ExampleHost
-                   + QStringLiteral("\r\nJeżeli nie wiesz jaka jest nazwa serwera, spytaj Administratora sieci lub "
-                                    "Nauczyciela"));
-        return;
-    }
-    startFetch(host);
+    Dialogs::get().input(QStringLiteral("Wpisz nazwę..."), QStringLiteral("Wpisz nazwę domenową serwera np. ") + ExampleHost,
+                         QString(), this, [this](bool given, const QString &typed) {
+                             const QString host = typed.trimmed();
+                             if (!given || host.isEmpty()) {
+                                 System::defaultCursor();
+                                 Msg::plain(QStringLiteral("Musisz wpisać nazwę domenową serwera Orbivo np. ") + ExampleHost
+                                            + QStringLiteral("\r\nJeżeli nie wiesz jaka jest nazwa serwera, spytaj "
+                                                             "Administratora sieci lub Nauczyciela"));
+                                 return;
+                             }
+                             startFetch(host);
+                         });
 }
 
 void ClientServerSettingsDialog::check()
@@ -294,14 +294,18 @@ void ClientServerSettingsDialog::apply()
         Msg::error(Caption, QStringLiteral("Nie udało się zapisać ustawień Klient-Server.\r\n") + error);
         return;
     }
-    if (Msg::yesNo(Caption, QStringLiteral("Architektura Klient-Server będzie dostępna po ponownym uruchomieniu "
-                                           "programu Orbivo\r\nCzy mam teraz ponownie uruchomic program?"),
-                   Dialogs::Icon::Information)) {
+    Msg::yesNo(
+        Caption,
+        QStringLiteral("Architektura Klient-Server będzie dostępna po ponownym uruchomieniu "
+                       "programu Orbivo\r\nCzy mam teraz ponownie uruchomic program?"),
+        this,
         // When the program is not there, the window stays open.
-        Shell::restartOrbivo();
-        return;
-    }
-    close();
+        [] {
+            QString missing;
+            if (!Shell::restartOrbivo(&missing))
+                Msg::plain(missing);
+        },
+        [this] { close(); }, Dialogs::Icon::Information);
 }
 
 void ClientServerSettingsDialog::activate()

@@ -7,6 +7,7 @@
 #include "owntests/owntestfiles.h"
 #include "owntests/owntestlibrary.h"
 
+#include "platform/closequestion.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "quiz/maptestwindow.h"
@@ -188,10 +189,7 @@ void OwnTestEditor::buildUi()
     mapScroll->setWidgetResizable(false);
     body->addWidget(mapScroll, 1);
 
-    connect(newAction, &QAction::triggered, this, [this] {
-        if (confirmDiscard())
-            newTest();
-    });
+    connect(newAction, &QAction::triggered, this, [this] { confirmDiscard([this] { newTest(); }); });
     connect(saveAction, &QAction::triggered, this, &OwnTestEditor::save);
     connect(previewAction, &QAction::triggered, this, &OwnTestEditor::preview);
     connect(exportAction, &QAction::triggered, this, [this] {
@@ -201,21 +199,24 @@ void OwnTestEditor::buildUi()
         }
         const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
                                   + QFileInfo(m_folder).fileName() + OwnTestArchive::Suffix;
-        QString path = Dialogs::get().saveFile(QStringLiteral("Eksportuj test"), ArchiveFilter, suggested);
-        if (path.isEmpty())
-            return;
-        if (!path.endsWith(OwnTestArchive::Suffix))
-            path += OwnTestArchive::Suffix;
-        if (exportTest(path))
-            Msg::info(Caption, QStringLiteral("Test zapisano w pliku %1. Przekaż ten plik innym nauczycielom; "
-                                              "zaimportują go w swoim edytorze.").arg(QDir::toNativeSeparators(path)));
+        Dialogs::get().saveFile(QStringLiteral("Eksportuj test"), ArchiveFilter, suggested, this, [this](QString path) {
+            if (path.isEmpty())
+                return;
+            if (!path.endsWith(OwnTestArchive::Suffix))
+                path += OwnTestArchive::Suffix;
+            if (exportTest(path))
+                Msg::info(Caption, QStringLiteral("Test zapisano w pliku %1. Przekaż ten plik innym nauczycielom; "
+                                                  "zaimportują go w swoim edytorze.").arg(QDir::toNativeSeparators(path)));
+        });
     });
     connect(importAction, &QAction::triggered, this, [this] {
-        if (!confirmDiscard())
-            return;
-        const QString path = Dialogs::get().openFile(QStringLiteral("Importuj test"), ArchiveFilter, QString());
-        if (!path.isEmpty())
-            importTest(path);
+        confirmDiscard([this] {
+            Dialogs::get().openFile(QStringLiteral("Importuj test"), ArchiveFilter, QString(), this,
+                                    [this](const QString &path) {
+                                        if (!path.isEmpty())
+                                            importTest(path);
+                                    });
+        });
     });
     connect(deleteTestAction, &QAction::triggered, this, &OwnTestEditor::deleteTest);
     connect(titleEdit, &QLineEdit::textEdited, this, [this](const QString &t) { m_doc->setTitle(t); });
@@ -225,10 +226,12 @@ void OwnTestEditor::buildUi()
         baseMapBox->setCurrentIndex(0);
     });
     connect(pictureButton, &QPushButton::clicked, this, [this] {
-        const QString path = Dialogs::get().openFile(QStringLiteral("Obraz mapy"),
-                                                     QStringLiteral("Obrazy (*.jpg *.jpeg *.png)|*.jpg;*.jpeg;*.png"), QString());
-        if (!path.isEmpty())
-            choosePicture(path);
+        Dialogs::get().openFile(QStringLiteral("Obraz mapy"),
+                                QStringLiteral("Obrazy (*.jpg *.jpeg *.png)|*.jpg;*.jpeg;*.png"), QString(), this,
+                                [this](const QString &path) {
+                                    if (!path.isEmpty())
+                                        choosePicture(path);
+                                });
     });
     connect(markerList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_listing)
@@ -455,11 +458,15 @@ void OwnTestEditor::deleteTest()
 {
     if (m_folder.isEmpty())
         return;
-    if (!Msg::yesNo(Caption, QStringLiteral("Usunąć test „%1” z Twoich testów? Tego nie da się cofnąć.").arg(m_doc->test().title)))
-        return;
-    QDir(m_folder).removeRecursively();
-    emit ownTestsChanged();
-    newTest();
+    const QString folder = m_folder;
+    Msg::yesNo(Caption, QStringLiteral("Usunąć test „%1” z Twoich testów? Tego nie da się cofnąć.").arg(m_doc->test().title),
+               this, [this, folder] {
+                   // The test asked about, even if another one was opened meanwhile.
+                   QDir(folder).removeRecursively();
+                   emit ownTestsChanged();
+                   if (m_folder == folder)
+                       newTest();
+               });
 }
 
 bool OwnTestEditor::chooseBaseMap(int index)
@@ -523,31 +530,41 @@ void OwnTestEditor::fillOpenMenu()
         }
         const QString folder = e.folder;
         connect(menu->addAction(e.title), &QAction::triggered, this, [this, folder] {
-            if (confirmDiscard())
-                openTest(folder);
+            confirmDiscard([this, folder] { openTest(folder); });
         });
     }
 }
 
-bool OwnTestEditor::confirmDiscard()
+void OwnTestEditor::confirmDiscard(const std::function<void()> &go)
 {
-    if (!m_doc->isModified())
-        return true;
-    const Dialogs::Answer a = Dialogs::get().message(Caption, QStringLiteral("Test ma niezapisane zmiany. Zapisać je?"),
-                                                     Dialogs::Icon::Question, Dialogs::Buttons::YesNoCancel);
-    if (a == Dialogs::Answer::Cancel)
-        return false;
-    if (a == Dialogs::Answer::Yes)
-        return save();
-    return true;
+    if (!m_doc->isModified()) {
+        go();
+        return;
+    }
+    Dialogs::get().message(Caption, QStringLiteral("Test ma niezapisane zmiany. Zapisać je?"), Dialogs::Icon::Question,
+                           Dialogs::Buttons::YesNoCancel, this, [this, go](Dialogs::Answer a) {
+                               if (a == Dialogs::Answer::Cancel)
+                                   return;
+                               if (a == Dialogs::Answer::Yes && !save())
+                                   return;
+                               go();
+                           });
 }
 
+// With unsaved changes the window stays while the question is open; once answered it closes
+// again, this time for good.
 void OwnTestEditor::closeEvent(QCloseEvent *event)
 {
-    if (!confirmDiscard()) {
+    if (!m_closeConfirmed && m_doc->isModified()
+        && !CloseQuestion::closesNow([this](const std::function<void()> &go) { confirmDiscard(go); },
+                                     [this] {
+                                         m_closeConfirmed = true;
+                                         close();
+                                     })) {
         event->ignore();
         return;
     }
+    m_closeConfirmed = false;
     if (m_preview)
         m_preview->close();
     event->accept();

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class MapTestWindow;
@@ -82,12 +83,15 @@ private:
     void refresh();
     void refreshList();
     void fillOpenMenu();
-    bool confirmDiscard();
+    // Asks about unsaved changes (Yes saves them first); `go` runs unless the answer is Cancel or
+    // the saving fails.
+    void confirmDiscard(const std::function<void()> &go);
     void setPicture(const QImage &image);
 
     const Settings &m_settings;
     std::unique_ptr<OwnTestDocument> m_doc;
     QString m_folder;
+    bool m_closeConfirmed = false;
     bool m_listing = false;
     std::unique_ptr<QTemporaryDir> m_previewDir;
     Session *m_previewSession = nullptr;

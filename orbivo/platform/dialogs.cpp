@@ -1,14 +1,17 @@
 #include "dialogs.h"
 
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -22,76 +25,146 @@ QString toQtFilter(const QString &filter)
     return out.join(QLatin1String(";;"));
 }
 
+// Qt's dialog boxes, each opened without a loop of its own and deleted when closed.
+//
+// Message boxes and questions have no parent: they stay open when the window that told them
+// closes (a test window that ends, the login window), and are modal to the whole program, as
+// a message box always was. Input, file and print dialogs belong to the active window and open
+// window-modal with open(); should that window go first, the question goes with it (its
+// continuation is guarded by the asking window anyway).
 class QtDialogs : public Dialogs
 {
 public:
-    Answer message(const QString &caption, const QString &text, Icon icon,
-                   Buttons buttons) override
+    void openMessage(const QString &caption, const QString &text, Icon icon, Buttons buttons,
+                     Answered then) override
     {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(caption);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(text);
+        auto *box = new QMessageBox;
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowTitle(caption);
+        box->setTextFormat(Qt::PlainText);
+        box->setText(text);
         switch (icon) {
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box->setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box->setIcon(QMessageBox::Warning); break;
+        case Icon::Error: box->setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box->setIcon(QMessageBox::Question); break;
+        case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
         }
         switch (buttons) {
-        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+        case Buttons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         case Buttons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
-        if (QAbstractButton *b = box.button(QMessageBox::Yes))
+        if (QAbstractButton *b = box->button(QMessageBox::Yes))
             b->setText(QStringLiteral("&Tak"));
-        if (QAbstractButton *b = box.button(QMessageBox::No))
+        if (QAbstractButton *b = box->button(QMessageBox::No))
             b->setText(QStringLiteral("&Nie"));
-        if (QAbstractButton *b = box.button(QMessageBox::Cancel))
+        if (QAbstractButton *b = box->button(QMessageBox::Cancel))
             b->setText(QStringLiteral("Anuluj"));
-        switch (box.exec()) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Cancel: return Answer::Cancel;
-        default: return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        ++m_open;
+        QObject::connect(box, &QMessageBox::finished, box, [this, box, buttons, then] {
+            Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+            switch (box->standardButton(box->clickedButton())) {
+            case QMessageBox::Yes: answer = Answer::Yes; break;
+            case QMessageBox::No: answer = Answer::No; break;
+            case QMessageBox::Cancel: answer = Answer::Cancel; break;
+            default: break;
+            }
+            // A Yes/No box closed without a button (its window's close) is a No, as Escape is.
+            if (buttons == Buttons::YesNo && answer == Answer::Cancel)
+                answer = Answer::No;
+            then(answer);
+            closed();
+        });
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    }
+
+    void openInput(const QString &caption, const QString &prompt, const QString &value, Typed then) override
+    {
+        auto *dialog = new QInputDialog(QApplication::activeWindow());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(caption);
+        dialog->setLabelText(prompt);
+        dialog->setTextValue(value);
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, then](int result) {
+            then(result == QDialog::Accepted, dialog->textValue());
+        });
+        dialog->open();
+    }
+
+    void openFileDialog(const QString &caption, const QString &filter, const QString &folder, Chosen then) override
+    {
+        auto *dialog = new QFileDialog(QApplication::activeWindow(), caption, folder, toQtFilter(filter));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        openChooser(dialog, then);
+    }
+
+    void openSaveDialog(const QString &caption, const QString &filter, const QString &suggested, Chosen then) override
+    {
+        auto *dialog = new QFileDialog(QApplication::activeWindow(), caption, QString(), toQtFilter(filter));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        if (!suggested.isEmpty()) {
+            const QFileInfo info(suggested);
+            dialog->setDirectory(info.absolutePath());
+            dialog->selectFile(info.fileName());
         }
+        openChooser(dialog, then);
     }
 
-    bool input(const QString &caption, const QString &prompt, QString *value) override
+    void openPrint(const QTextDocument *document, const QString &caption, Printed then) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                                   QLineEdit::Normal, *value, &ok);
-        if (ok)
-            *value = text;
-        return ok;
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        auto *dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(caption);
+        QTextDocument *copy = document->clone(dialog);
+        QObject::connect(dialog, &QDialog::finished, dialog, [printer, copy, then](int result) {
+            if (result != QDialog::Accepted) {
+                then(false);
+                return;
+            }
+            copy->print(printer.get());
+            then(printer->printerState() != QPrinter::Error);
+        });
+        dialog->open();
     }
 
-    QString openFile(const QString &caption, const QString &filter, const QString &folder) override
+    void whenAnswered(std::function<void()> then) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder,
-                                            toQtFilter(filter));
+        if (m_open == 0)
+            then();
+        else
+            m_waiting.push_back(std::move(then));
     }
 
-    QString saveFile(const QString &caption, const QString &filter, const QString &suggested) override
+private:
+    static void openChooser(QFileDialog *dialog, const Chosen &then)
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested,
-                                            toQtFilter(filter));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, then](int result) {
+            const QStringList chosen = dialog->selectedFiles();
+            then(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+        });
+        dialog->open();
     }
 
-    bool print(QTextDocument *document, const QString &caption) override
+    void closed()
     {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
-        dialog.setWindowTitle(caption);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        document->print(&printer);
-        return printer.printerState() != QPrinter::Error;
+        if (--m_open > 0)
+            return;
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(m_waiting);
+        for (const auto &then : waiting)
+            then();
     }
+
+    int m_open = 0;
+    std::vector<std::function<void()>> m_waiting;
 };
 
 QtDialogs &realDialogs()

@@ -76,7 +76,11 @@ public:
     {
         return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
     }
-    void endApplication() override { QCoreApplication::exit(0); }
+    // The program ends once the message that announced the end has been read.
+    void endApplication() override
+    {
+        Dialogs::get().whenAnswered([] { QCoreApplication::exit(0); });
+    }
 };
 
 } // namespace
@@ -101,11 +105,12 @@ QString Shell::executableName(const QString &baseName)
 #endif
 }
 
-bool Shell::restartOrbivo()
+bool Shell::restartOrbivo(QString *missing)
 {
     const QString exe = ProgramDir::program(QStringLiteral("Orbivo"));
     if (!QFileInfo(exe).isFile()) {
-        Msg::plain(QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]"));
+        if (missing)
+            *missing = QStringLiteral("Nie mogę odszukać na Twoim dysku programu: Orbivo [Klient]");
         return false;
     }
     get().startProgram(exe);

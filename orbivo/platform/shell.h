@@ -24,6 +24,6 @@ public:
     static QString executableName(const QString &baseName);
 
     // Starts Orbivo anew from the program folder and ends this instance; when the program is
-    // not there, says so and returns false.
-    static bool restartOrbivo();
+    // not there, returns false and *missing (when given) holds what the window is to show.
+    static bool restartOrbivo(QString *missing = nullptr);
 };

@@ -12,7 +12,6 @@
 #include "session/session.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QTimer>
 
 void MapTestWindow::judgeSeriesStep(const Outcome &outcome)
@@ -27,11 +26,12 @@ void MapTestWindow::judgeSeriesStep(const Outcome &outcome)
     m_series.add(outcome);
     if (m_session.liveScore()) {
         System::defaultCursor(); // nothing is busy while the pupil reads the summary
-        QPointer<MapTestWindow> self(this);
-        Msg::info(QStringLiteral("Orbivo"), Series::summary(m_session.testTitle(), outcome.good, outcome.bad,
-                                                            Grades::timeText(m_seriesElapsed)));
-        if (self)
-            nextSeriesStep();
+        // The next step once the pupil has read it (and only while this window is there).
+        Dialogs::get().message(QStringLiteral("Orbivo"),
+                               Series::summary(m_session.testTitle(), outcome.good, outcome.bad,
+                                               Grades::timeText(m_seriesElapsed)),
+                               Dialogs::Icon::Information, Dialogs::Buttons::Ok, this,
+                               [this](Dialogs::Answer) { nextSeriesStep(); });
         return;
     }
     if (m_stepPauseMs <= 0) {

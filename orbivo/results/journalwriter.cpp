@@ -1,6 +1,5 @@
 #include "journalwriter.h"
 
-#include "platform/dialogs.h"
 #include "platform/programdir.h"
 
 #include <QDir>
@@ -271,21 +270,18 @@ JournalWriter &writer()
     return *writer;
 }
 
-namespace {
-void tell(JournalWriter &w, const JournalWriter::Report &report)
+const QString &caption()
 {
-    const QString text = w.notice(report);
-    if (!text.isEmpty())
-        Msg::warning(QStringLiteral("Orbivo: Dziennik wyników"), text);
+    static const QString text = QStringLiteral("Orbivo: Dziennik wyników");
+    return text;
 }
-} // namespace
 
-void flushQueue()
+QString flushQueue()
 {
     JournalWriter &w = writer();
     if (!QFileInfo::exists(w.queue().path()))
-        return;
-    tell(w, w.flush());
+        return QString();
+    return w.notice(w.flush());
 }
 
 } // namespace LocalJournal

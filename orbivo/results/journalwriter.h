@@ -81,6 +81,9 @@ QString path();
 QString queuePath();
 // The writer of the journal where path() says now (made again when the folder changes).
 JournalWriter &writer();
-// At start: the queued entries go into the journal.
-void flushQueue();
+// The caption of the journal's notices ("Orbivo: Dziennik wyników").
+const QString &caption();
+// At start: the queued entries go into the journal. Returns what the user must be told (a
+// warning for the window to show under caption()), empty when nothing.
+QString flushQueue();
 } // namespace LocalJournal

@@ -448,14 +448,15 @@ bool ProgressWindow::saveChart(const QString &path)
 
 void ProgressWindow::saveChartAs()
 {
-    QString path = Dialogs::get().saveFile(QStringLiteral("Zapisz wykres"),
-                                           QStringLiteral("Obraz PNG (*.png)|*.png|Dokument PDF (*.pdf)|*.pdf"),
-                                           QDir::homePath());
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
-    saveChart(path);
+    Dialogs::get().saveFile(QStringLiteral("Zapisz wykres"),
+                            QStringLiteral("Obraz PNG (*.png)|*.png|Dokument PDF (*.pdf)|*.pdf"), QDir::homePath(), this,
+                            [this](QString path) {
+                                if (path.isEmpty())
+                                    return;
+                                if (QFileInfo(path).suffix().isEmpty())
+                                    path += QStringLiteral(".png");
+                                saveChart(path);
+                            });
 }
 
 void ProgressWindow::printChart()
@@ -470,22 +471,22 @@ void ProgressWindow::printChart()
     const QString heading = chartTitle().toHtmlEscaped();
     document.setHtml(QStringLiteral("<h2>%1</h2><p>%2</p><img src=\"orbivo://wykres.png\" width=\"640\">")
                          .arg(heading, sourceLabel->text().toHtmlEscaped()));
-    if (!Dialogs::get().print(&document, QStringLiteral("Drukuj wykres")))
-        return;
+    Dialogs::get().print(&document, QStringLiteral("Drukuj wykres"));
 }
 
 void ProgressWindow::openSchoolJournal()
 {
-    QString address = QStringLiteral("postgresql://");
-    if (!Dialogs::get().input(Caption,
-                              QStringLiteral("Adres dziennika szkoły (postgresql://użytkownik@serwer/baza).\n"
-                                             "Hasło: zmienna PGPASSWORD albo plik ~/.pgpass."),
-                              &address))
-        return;
-    JournalTarget target;
-    QString error;
-    if (!JournalTarget::parse(address.trimmed(), &target, &error) || !openJournal(target, &error))
-        Msg::error(Caption, error);
+    Dialogs::get().input(Caption,
+                         QStringLiteral("Adres dziennika szkoły (postgresql://użytkownik@serwer/baza).\n"
+                                        "Hasło: zmienna PGPASSWORD albo plik ~/.pgpass."),
+                         QStringLiteral("postgresql://"), this, [this](bool given, const QString &address) {
+                             if (!given)
+                                 return;
+                             JournalTarget target;
+                             QString error;
+                             if (!JournalTarget::parse(address.trimmed(), &target, &error) || !openJournal(target, &error))
+                                 Msg::error(Caption, error);
+                         });
 }
 
 void ProgressWindow::importResultsFile()
@@ -513,18 +514,20 @@ void ProgressWindow::importResultsFile()
 
 void ProgressWindow::exportCsv()
 {
-    QString path = Dialogs::get().saveFile(QStringLiteral("Eksport wyników"), QStringLiteral("Plik CSV (*.csv)|*.csv"),
-                                           QDir::homePath());
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        path += QStringLiteral(".csv");
-    const QString answers = path.left(path.size() - 4) + QStringLiteral("-odpowiedzi.csv");
-    QString error;
-    if (!m_journal.exportResults(path, filter(), &error) || !m_journal.exportAnswers(answers, filter(), &error)) {
-        Msg::error(Caption, error);
-        return;
-    }
-    Msg::info(Caption, QStringLiteral("Zapisano wyniki w pliku %1,\na odpowiedzi w pliku %2.")
-                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(answers)));
+    Dialogs::get().saveFile(
+        QStringLiteral("Eksport wyników"), QStringLiteral("Plik CSV (*.csv)|*.csv"), QDir::homePath(), this,
+        [this](QString path) {
+            if (path.isEmpty())
+                return;
+            if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+                path += QStringLiteral(".csv");
+            const QString answers = path.left(path.size() - 4) + QStringLiteral("-odpowiedzi.csv");
+            QString error;
+            if (!m_journal.exportResults(path, filter(), &error) || !m_journal.exportAnswers(answers, filter(), &error)) {
+                Msg::error(Caption, error);
+                return;
+            }
+            Msg::info(Caption, QStringLiteral("Zapisano wyniki w pliku %1,\na odpowiedzi w pliku %2.")
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(answers)));
+        });
 }

@@ -331,12 +331,11 @@ void ResultDialog::finish(Ending ending)
 
 void ResultDialog::addUser()
 {
-    {
-        UsersDialog users(m_settings, this);
-        users.exec();
-    }
-    // Activated again: the name choices come from the (possibly changed) users list.
-    activate();
+    auto *users = new UsersDialog(m_settings, this);
+    users->setAttribute(Qt::WA_DeleteOnClose);
+    // Activated again once it has closed: the name choices come from the (possibly changed) users list.
+    connect(users, &QDialog::finished, this, [this] { activate(); });
+    users->open();
 }
 
 bool ResultDialog::handleKey(int key, Qt::KeyboardModifiers modifiers)

@@ -10,11 +10,6 @@
 
 #include <cerrno>
 #include <vector>
-// The results file and its damaged tails live in the writable folder.
-namespace {
-const bool ResultsWritten = ProgramDir::addWrittenFile(QStringLiteral("Wyniki.ovw"));
-const bool DamagedWritten = ProgramDir::addWrittenFile(QStringLiteral("Wyniki.ovw.uszkodzone"));
-} // namespace
 
 QStringList ResultRecord::lines() const
 {
@@ -60,6 +55,12 @@ const QString &damagedFileName()
 {
     static const QString name = QStringLiteral("Wyniki.ovw.uszkodzone");
     return name;
+}
+
+void registerWrittenFiles()
+{
+    ProgramDir::addWrittenFile(fileName());
+    ProgramDir::addWrittenFile(damagedFileName());
 }
 
 namespace {

@@ -37,6 +37,8 @@ namespace ResultsFile {
 const QString &fileName();        // "Wyniki.ovw"
 QString path();                   // in the program folder
 const QString &damagedFileName(); // "Wyniki.ovw.uszkodzone": damaged tails moved aside
+// The results file and its damaged tails live in the writable folder. Called once at start-up.
+void registerWrittenFiles();
 
 // What an append did besides appending.
 struct AppendReport

@@ -10,11 +10,6 @@
 
 #include <QSaveFile>
 
-// The filtered results live in the writable folder.
-namespace {
-const bool FilteredWritten = ProgramDir::addWrittenFile(QStringLiteral("tmp.ovw"));
-} // namespace
-
 namespace {
 const char *const Tests[] = {
     "Test: Polska - Największe miasta", "Test: Polska - Rzeki i Jeziora", "Test: Polska - Góry i Szczyty",
@@ -138,6 +133,11 @@ const QString &tmpFileName()
 {
     static const QString name = QStringLiteral("tmp.ovw");
     return name;
+}
+
+void registerWrittenFile()
+{
+    ProgramDir::addWrittenFile(tmpFileName());
 }
 
 QString tmpPath()

@@ -33,6 +33,8 @@ int searchTest(const QString &answer);
 
 // The filtered copy of the results file in the program folder.
 const QString &tmpFileName(); // "tmp.ovw"
+// The filtered results live in the writable folder. Called once at start-up.
+void registerWrittenFile();
 QString tmpPath();
 // Writes the records to tmp.ovw whole and safely; false with the reason on failure.
 bool writeTmp(const ResultStore &store, const std::vector<int> &rows, QString *error = nullptr);

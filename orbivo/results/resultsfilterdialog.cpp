@@ -162,15 +162,18 @@ void ResultsFilterDialog::entryClicked()
 
 void ResultsFilterDialog::searchTest()
 {
-    QString answer = QStringLiteral("Test: ");
-    Dialogs::get().input(QStringLiteral("Filtruj wg testu..."), QStringLiteral("Wpisz nazwę testu"), &answer);
-    const int found = ResultsFilter::searchTest(answer);
-    if (found < 0 || found >= choices->count())
-        return;
-    // The test found is chosen, as if clicked.
-    choices->setCurrentRow(found);
-    choices->scrollToItem(choices->item(found));
-    choices->setFocus();
+    const QString start = QStringLiteral("Test: ");
+    Dialogs::get().input(QStringLiteral("Filtruj wg testu..."), QStringLiteral("Wpisz nazwę testu"), start, this,
+                         [this, start](bool given, const QString &typed) {
+                             // A cancelled box searches for what it started with.
+                             const int found = ResultsFilter::searchTest(given ? typed : start);
+                             if (found < 0 || found >= choices->count())
+                                 return;
+                             // The test found is chosen, as if clicked.
+                             choices->setCurrentRow(found);
+                             choices->scrollToItem(choices->item(found));
+                             choices->setFocus();
+                         });
 }
 
 void ResultsFilterDialog::apply()

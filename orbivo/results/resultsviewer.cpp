@@ -192,7 +192,15 @@ void ResultsViewer::deleteSelected()
     if (record < 0)
         return;
     const ResultStore &shown = m_model.store();
-    if (!Msg::yesNo(Caption, QStringLiteral("Czy napewno chcesz usunąć wynik: ") + shown.text(record, ResultStore::User)))
+    const int row = selected.first().row();
+    Msg::yesNo(Caption, QStringLiteral("Czy napewno chcesz usunąć wynik: ") + shown.text(record, ResultStore::User), this,
+               [this, record, row] { removeRecord(record, row); });
+}
+
+void ResultsViewer::removeRecord(int record, int row)
+{
+    const ResultStore &shown = m_model.store();
+    if (record >= shown.count())
         return;
     // The file as it is now (a result may have been saved since it was read), without exactly
     // the chosen record; every other byte stays as it was. The file stays locked from the read
@@ -245,7 +253,6 @@ void ResultsViewer::deleteSelected()
     SharedFile::shareLikeFolder(ResultsFile::path());
     SharedFile::syncFolder(QFileInfo(ResultsFile::path()).absolutePath());
     locked.close();
-    const int row = selected.first().row();
     showAll();
     if (m_model.rowCount() > 0)
         table->selectRow(std::min(row, m_model.rowCount() - 1));
@@ -257,13 +264,13 @@ void ResultsViewer::deleteAll()
         Msg::info(Caption, NoResults);
         return;
     }
-    if (!Msg::yesNo(Caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?")))
-        return;
-    if (!QFile::remove(ResultsFile::path())) {
-        Msg::error(Caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFile::fileName());
-        return;
-    }
-    closeViewer();
+    Msg::yesNo(Caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?"), this, [this] {
+        if (!QFile::remove(ResultsFile::path())) {
+            Msg::error(Caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFile::fileName());
+            return;
+        }
+        closeViewer();
+    });
 }
 
 void ResultsViewer::switchToFilter()

@@ -45,6 +45,8 @@ public:
     QString reportText() const;
     // "Usuń zaznaczony wynik".
     void deleteSelected();
+    // Removes the record the user chose to delete (its row in the table) from the results file.
+    void removeRecord(int record, int row);
     // "Usuń wyniki": the whole results file, after a question; closes the viewer.
     void deleteAll();
     // "Filtruj wyniki...": closes the viewer and asks for the filter.

@@ -1,16 +1,10 @@
 #include "konffile.h"
 
-#include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
 #include <iterator>
-
-// konf.dat is written by the program: it lives in the writable folder.
-namespace {
-const bool KonfWritten = ProgramDir::addWrittenFile(QStringLiteral("konf.dat"));
-} // namespace
 
 namespace {
 const QString Caption = QStringLiteral("Orbivo: Ustawienia");
@@ -97,16 +91,17 @@ QStringList preferenceLinesOf(const Settings::Values &v, const KeptLines *kept)
             yesNoText(kept, NameRemoval, v.removesPlacedNames)};
 }
 
-// Rewrites konf.dat whole and atomically. On failure a clear message has been shown, the old
-// file is intact and false is returned.
-bool write(const QStringList &preferences, const QStringList &users)
+// Rewrites konf.dat whole and atomically. On failure the old file is intact, *error holds the
+// message for the user and false is returned.
+bool write(const QStringList &preferences, const QStringList &users, QString *error)
 {
     if (TextFile::writeLines(ProgramDir::file(KonfFile::fileName()), preferences + users))
         return true;
-    Msg::error(Caption, QStringLiteral("Nie można zapisać pliku ustawień %1.\r\n"
-                                       "Sprawdź, czy folder programu nie jest tylko do odczytu i czy na "
-                                       "dysku jest wolne miejsce.\r\nUstawienia nie zostały zmienione.")
-                            .arg(KonfFile::fileName()));
+    if (error)
+        *error = QStringLiteral("Nie można zapisać pliku ustawień %1.\r\n"
+                                "Sprawdź, czy folder programu nie jest tylko do odczytu i czy na "
+                                "dysku jest wolne miejsce.\r\nUstawienia nie zostały zmienione.")
+                     .arg(KonfFile::fileName());
     return false;
 }
 
@@ -125,6 +120,16 @@ const QString &fileName()
     return name;
 }
 
+void registerWrittenFile()
+{
+    ProgramDir::addWrittenFile(fileName());
+}
+
+const QString &caption()
+{
+    return Caption;
+}
+
 Settings::Values defaults()
 {
     Settings::Values v;
@@ -136,8 +141,12 @@ Settings::Values defaults()
     return v;
 }
 
-bool readAtStartup(Settings *s)
+bool readAtStartup(Settings *s, Report *report)
 {
+    const auto tell = [report](Report::Kind kind, const QString &text) {
+        if (report)
+            *report = {kind, text};
+    };
     const Settings::Values fallback = defaults();
     std::optional<QString> kept[YesNoCount];
     if (!ProgramDir::exists(fileName())) {
@@ -149,8 +158,8 @@ bool readAtStartup(Settings *s)
     if (!TextFile::readLines(ProgramDir::file(fileName()), &lines)) {
         s->setValues(fallback);
         keep(s, kept);
-        Msg::error(Caption, QStringLiteral("Nie można odczytać pliku ustawień %1.\r\n"
-                                           "Program używa ustawień domyślnych.").arg(fileName()));
+        tell(Report::Kind::Error, QStringLiteral("Nie można odczytać pliku ustawień %1.\r\n"
+                                                 "Program używa ustawień domyślnych.").arg(fileName()));
         return true;
     }
 
@@ -186,11 +195,11 @@ bool readAtStartup(Settings *s)
     s->setValues(v);
     keep(s, kept); // after the new values: their change signals drop what was kept before
     if (!badLines.isEmpty())
-        Msg::warning(Caption,
-                     QStringLiteral("Plik ustawień %1 zawiera wartości, które nie są liczbami całkowitymi:\r\n%2\r\n"
-                                    "Dla tych ustawień przyjęto wartości domyślne, pozostałe ustawienia "
-                                    "zostały wczytane.")
-                         .arg(fileName(), badLines.join(QStringLiteral("\r\n"))));
+        tell(Report::Kind::Warning,
+             QStringLiteral("Plik ustawień %1 zawiera wartości, które nie są liczbami całkowitymi:\r\n%2\r\n"
+                            "Dla tych ustawień przyjęto wartości domyślne, pozostałe ustawienia "
+                            "zostały wczytane.")
+                 .arg(fileName(), badLines.join(QStringLiteral("\r\n"))));
     return maximised;
 }
 
@@ -212,7 +221,7 @@ WindowView readForWindow()
     return view;
 }
 
-bool save(Settings *settings, const Settings::Values &values)
+bool save(Settings *settings, const Settings::Values &values, QString *error)
 {
     const KeptLines *kept = keptLines(*settings);
     // A kept text stands for its setting as read: it is written only while that stays so.
@@ -222,23 +231,23 @@ bool save(Settings *settings, const Settings::Values &values)
     };
     const QStringList preferences = {yesNo(StartMaximised), yesNo(Wizard), values.dropSound, values.topGradeSound,
                                      yesNo(NameRemoval)};
-    if (!write(preferences, values.users))
+    if (!write(preferences, values.users, error))
         return false;
     settings->setValues(values);
     return true;
 }
 
-bool saveUsers(Settings *settings, const QStringList &users)
+bool saveUsers(Settings *settings, const QStringList &users, QString *error)
 {
-    if (!write(preferenceLines(*settings), users))
+    if (!write(preferenceLines(*settings), users, error))
         return false;
     settings->setUsers(users);
     return true;
 }
 
-bool writeDefaults()
+bool writeDefaults(QString *error)
 {
-    return write(preferenceLinesOf(defaults(), nullptr), {});
+    return write(preferenceLinesOf(defaults(), nullptr), {}, error);
 }
 
 QStringList preferenceLines(const Settings &settings)

@@ -163,7 +163,11 @@ bool SettingsDialog::save()
     values.removesPlacedNames = removeNamesCheck->isChecked();
     for (int i = 0; i < usersList->count(); ++i)
         values.users << usersList->item(i)->text();
-    return KonfFile::save(&m_settings, values);
+    QString error;
+    if (KonfFile::save(&m_settings, values, &error))
+        return true;
+    Msg::error(KonfFile::caption(), error);
+    return false;
 }
 
 void SettingsDialog::apply()
@@ -182,10 +186,11 @@ void SettingsDialog::cancel()
 
 void SettingsDialog::chooseSound(QLineEdit *edit)
 {
-    const QString file = Dialogs::get().openFile(QStringLiteral("Zmień dźwięk"), QStringLiteral("*.wav|*.wav"),
-                                                 ProgramDir::path());
-    if (!file.isEmpty())
-        edit->setText(file);
+    Dialogs::get().openFile(QStringLiteral("Zmień dźwięk"), QStringLiteral("*.wav|*.wav"), ProgramDir::path(), edit,
+                            [edit](const QString &file) {
+                                if (!file.isEmpty())
+                                    edit->setText(file);
+                            });
 }
 
 void SettingsDialog::chooseDropSound()

@@ -6,14 +6,16 @@
 
 namespace UserList {
 
-bool addFromInput(QListWidget *list)
+void addFromInput(QListWidget *list, const std::function<void()> &added)
 {
-    QString name;
-    if (!Dialogs::get().input(QStringLiteral("Wpisz imię i nazwisko"), QStringLiteral("Nowy użytkownik"), &name)
-        || name.isEmpty())
-        return false;
-    list->addItem(name);
-    return true;
+    Dialogs::get().input(QStringLiteral("Wpisz imię i nazwisko"), QStringLiteral("Nowy użytkownik"), QString(), list,
+                         [list, added](bool given, const QString &name) {
+                             if (!given || name.isEmpty())
+                                 return;
+                             list->addItem(name);
+                             if (added)
+                                 added();
+                         });
 }
 
 bool removeSelected(QListWidget *list)

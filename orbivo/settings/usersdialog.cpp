@@ -1,6 +1,8 @@
 #include "usersdialog.h"
 
 #include "settings/konffile.h"
+
+#include "platform/dialogs.h"
 #include "settings/settings.h"
 #include "settings/userlist.h"
 
@@ -61,8 +63,7 @@ void UsersDialog::reload()
 
 void UsersDialog::addUser()
 {
-    if (UserList::addFromInput(list))
-        m_changed = true;
+    UserList::addFromInput(list, [this] { m_changed = true; });
 }
 
 void UsersDialog::removeUser()
@@ -83,7 +84,11 @@ bool UsersDialog::save()
     QStringList users;
     for (int i = 0; i < list->count(); ++i)
         users << list->item(i)->text();
-    return KonfFile::saveUsers(&m_settings, users);
+    QString error;
+    if (KonfFile::saveUsers(&m_settings, users, &error))
+        return true;
+    Msg::error(KonfFile::caption(), error);
+    return false;
 }
 
 bool UsersDialog::handleKey(int key, Qt::KeyboardModifiers)

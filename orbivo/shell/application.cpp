@@ -14,21 +14,33 @@
 #include "net/servertestnotice.h"
 #include "quiz/maptestwindow.h"
 #include "results/journalwriter.h"
+#include "net/clientconfig.h"
 #include "results/resultdialog.h"
+#include "results/resultsfile.h"
+#include "results/resultsfilter.h"
 #include "results/resultsfilterdialog.h"
 #include "selection/testwizard.h"
 #include "settings/settingsdialog.h"
 
 #include <QTimer>
 
+void Application::registerWrittenFiles()
+{
+    KonfFile::registerWrittenFile();
+    ResultsFile::registerWrittenFiles();
+    ResultsFilter::registerWrittenFile();
+    ClientConfig::registerWrittenFile();
+}
+
 Application::Application()
 {
     Dialogs::useWindows();
     // An installed Orbivo keeps its own files in the user's (or the school's) folder: made at the
     // first start, with the default settings.
+    QString error;
     if (ProgramDir::layout() == ProgramDir::Layout::Installed && ProgramDir::prepareWritable()
-        && !ProgramDir::exists(KonfFile::fileName()))
-        KonfFile::writeDefaults();
+        && !ProgramDir::exists(KonfFile::fileName()) && !KonfFile::writeDefaults(&error))
+        Msg::error(KonfFile::caption(), error);
     m_main = std::make_unique<MainWindow>(session, settings);
     m_client = std::make_unique<ClassroomClient>(session, m_main->systemKind());
     m_login = std::make_unique<LoginDialog>(*m_client, m_main->systemKind());
@@ -51,7 +63,9 @@ Application::Application()
     });
     connectWizard();
     // Results that waited for the journal last time go into it now.
-    LocalJournal::flushQueue();
+    const QString notice = LocalJournal::flushQueue();
+    if (!notice.isEmpty())
+        Msg::warning(LocalJournal::caption(), notice);
 }
 
 // The wizard starts its tests, series and the game through the main window.

@@ -25,6 +25,10 @@ class Application
 {
 public:
     Application();
+    // The files Orbivo writes (settings, results, filtered results, the client's configuration)
+    // are named to the program folder's lookup once, before anything reads them: at start-up, and
+    // by whatever else (a test) uses them.
+    static void registerWrittenFiles();
     ~Application();
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;

@@ -375,8 +375,11 @@ void MainWindow::filterResults()
         return;
     }
     System::busyCursor();
-    if (filter->exec() == QDialog::Accepted)
-        showResultsViewer(this);
+    connect(filter, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted)
+            showResultsViewer(this);
+    }, Qt::SingleShotConnection);
+    filter->open();
     System::defaultCursor();
 }
 
@@ -393,12 +396,12 @@ void MainWindow::deleteResults()
         Msg::info(caption, QStringLiteral("Nie znaleziono żadnych wyników testów na Twoim dysku"));
         return;
     }
-    if (!Msg::yesNo(caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?")))
-        return;
-    if (ResultsFile::removeAll())
-        Msg::info(caption, QStringLiteral("Plik z wynikami został usunięty z powodzeniem"));
-    else
-        Msg::error(caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFileName);
+    Msg::yesNo(caption, QStringLiteral("Czy napewno chcesz usunąć wszystkie wyniki testów?"), this, [caption] {
+        if (ResultsFile::removeAll())
+            Msg::info(caption, QStringLiteral("Plik z wynikami został usunięty z powodzeniem"));
+        else
+            Msg::error(caption, QStringLiteral("Nie udało się usunąć pliku z wynikami testów: ") + ResultsFileName);
+    });
 }
 
 void MainWindow::openWizard()
@@ -413,10 +416,11 @@ void MainWindow::openWizard()
 
 void MainWindow::drawTest()
 {
-    RandomDrawWindow dialog(this);
-    connect(&dialog, &RandomDrawWindow::testRequested, this, [this](const QString &key) { m_launcher.launchByKey(key); });
-    connect(&dialog, &RandomDrawWindow::seriesRequested, this, [this](int number) { m_launcher.launchSeries(number); });
-    dialog.exec();
+    auto *dialog = new RandomDrawWindow(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &RandomDrawWindow::testRequested, this, [this](const QString &key) { m_launcher.launchByKey(key); });
+    connect(dialog, &RandomDrawWindow::seriesRequested, this, [this](int number) { m_launcher.launchSeries(number); });
+    dialog->open();
 }
 
 void MainWindow::guessPlace()
@@ -480,34 +484,39 @@ void MainWindow::visitWebPage()
 
 void MainWindow::screenResolution()
 {
-    ScreenResolutionDialog dialog(this);
-    dialog.exec();
+    auto *dialog = new ScreenResolutionDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MainWindow::restart()
 {
-    if (!Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?")))
-        return;
-    Shell::restartOrbivo();
+    Msg::yesNo(QStringLiteral("Orbivo: Reset..."), QStringLiteral("Czy napewno chcesz zresetować serwer Orbivo?"), this,
+               [] {
+                   QString missing;
+                   if (!Shell::restartOrbivo(&missing))
+                       Msg::plain(missing);
+               });
 }
 
 void MainWindow::openSettings()
 {
     if (m_windows.settings)
-        m_windows.settings->exec();
+        m_windows.settings->open();
 }
 
 void MainWindow::clientServerSettings()
 {
     if (m_windows.clientSettings)
-        m_windows.clientSettings->exec();
+        m_windows.clientSettings->open();
 }
 
 void MainWindow::checkTestFiles()
 {
-    TestFileChecker dialog(this);
-    connect(&dialog, &TestFileChecker::writeToAuthorRequested, this, &MainWindow::writeToAuthorAbout);
-    dialog.exec();
+    auto *dialog = new TestFileChecker(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &TestFileChecker::writeToAuthorRequested, this, &MainWindow::writeToAuthorAbout);
+    dialog->open();
 }
 
 void MainWindow::fillOwnTestsMenu(QMenu *menu)
@@ -556,8 +565,12 @@ void MainWindow::importOwnTest()
 {
     if (m_session.isClient())
         return;
-    const QString path = Dialogs::get().openFile(QStringLiteral("Importuj test"),
-                                                 QStringLiteral("Test Orbivo (*.orbivo-test)|*.orbivo-test"), QString());
+    Dialogs::get().openFile(QStringLiteral("Importuj test"), QStringLiteral("Test Orbivo (*.orbivo-test)|*.orbivo-test"),
+                            QString(), this, [](const QString &path) { importOwnTestFrom(path); });
+}
+
+void MainWindow::importOwnTestFrom(const QString &path)
+{
     if (path.isEmpty())
         return;
     OwnTestArchive::Imported imported;
@@ -573,20 +586,22 @@ void MainWindow::importOwnTest()
 
 void MainWindow::openUsers()
 {
-    UsersDialog users(m_settings, this);
-    users.exec();
+    auto *users = new UsersDialog(m_settings, this);
+    users->setAttribute(Qt::WA_DeleteOnClose);
+    users->open();
 }
 
 void MainWindow::showLegend()
 {
-    LegendDialog legend(this);
-    legend.exec();
+    auto *legend = new LegendDialog(this);
+    legend->setAttribute(Qt::WA_DeleteOnClose);
+    legend->open();
 }
 
 void MainWindow::writeToAuthor()
 {
     if (m_windows.mail)
-        m_windows.mail->exec();
+        m_windows.mail->open();
 }
 
 void MainWindow::writeToAuthorAbout(const QString &subject, const QString &body)
@@ -597,7 +612,7 @@ void MainWindow::writeToAuthorAbout(const QString &subject, const QString &body)
         return;
     m_windows.mail->prefillProblemReport(body);
     m_windows.mail->subjectEdit->setText(subject);
-    m_windows.mail->exec();
+    m_windows.mail->open();
 }
 
 void MainWindow::about()

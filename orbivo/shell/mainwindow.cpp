@@ -145,7 +145,12 @@ MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
     }
     m_session.stopSeries();
     m_session.setDisconnectReason(Session::DisconnectReason::NotConnected);
-    const bool maximised = KonfFile::readAtStartup(&m_settings);
+    KonfFile::Report report;
+    const bool maximised = KonfFile::readAtStartup(&m_settings, &report);
+    if (report.kind == KonfFile::Report::Kind::Error)
+        Msg::error(KonfFile::caption(), report.text);
+    else if (report.kind == KonfFile::Report::Kind::Warning)
+        Msg::warning(KonfFile::caption(), report.text);
     setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
     m_systemKind = System::systemKind(System::platform());
 }
@@ -280,17 +285,22 @@ void MainWindow::applyLock(int lock)
 
 // ---------------------------------------------------------------- start-up
 
-bool MainWindow::prepareFirstShow()
+void MainWindow::prepareFirstShow(const std::function<void(bool show)> &then)
 {
     TestWizard *wizard = m_windows.wizard;
     if (ClientConfig::isClient()) {
         // A classroom client: the login comes first; the main window shows once it has closed.
         if (wizard)
             wizard->close();
-        if (!m_windows.login)
-            return true;
-        const int result = m_windows.login->exec();
-        return result == QDialog::Accepted && !(m_windows.client && m_windows.client->endingProgram());
+        if (!m_windows.login) {
+            then(true);
+            return;
+        }
+        connect(m_windows.login, &QDialog::finished, this, [this, then](int result) {
+            then(result == QDialog::Accepted && !(m_windows.client && m_windows.client->endingProgram()));
+        }, Qt::SingleShotConnection);
+        m_windows.login->open();
+        return;
     }
     if (m_settings.opensWizardAtStart() && wizard) {
         wizard->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -299,7 +309,7 @@ bool MainWindow::prepareFirstShow()
         wizard->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         wizard->close();
     }
-    return true;
+    then(true);
 }
 
 void MainWindow::refreshDate()
@@ -389,6 +399,14 @@ void MainWindow::abandonLaunch(bool toIdle)
 void MainWindow::resumeServerPoll()
 {
     pollTimer->start();
+}
+
+void MainWindow::tell(Notice kind, const QString &caption, const QString &text)
+{
+    if (kind == Notice::Warning)
+        Msg::warning(caption, text);
+    else
+        Msg::info(caption, text);
 }
 
 void MainWindow::openTestWindow(const TestFileSet &files)

@@ -93,8 +93,10 @@ public:
     QMdiSubWindow *addChild(QWidget *child);
 
     // --- start-up ---
-    // Runs before the window is first shown; false when the program must end.
-    bool prepareFirstShow();
+    // Runs before the window is first shown; `then` hears whether the window is to show (false:
+    // the program must end). A classroom client answers once its login window has closed, any
+    // other program at once.
+    void prepareFirstShow(const std::function<void(bool show)> &then);
     // Shows today's date in the status bar (on every activation).
     void refreshDate();
 
@@ -121,6 +123,7 @@ public:
     void openOwnTestEditor();
     // Imports an own test from a ".orbivo-test" file chosen by the user.
     void importOwnTest();
+    static void importOwnTestFrom(const QString &path);
     void openUsers();
     void showLegend();
     void openHelp();
@@ -154,6 +157,7 @@ private:
     void openTestWindow(const TestFileSet &files) override;
     void abandonLaunch(bool toIdle) override;
     void resumeServerPoll() override;
+    void tell(Notice kind, const QString &caption, const QString &text) override;
 
     // The command table, the menus and the toolbar (maincommands.cpp).
     void buildCommands();

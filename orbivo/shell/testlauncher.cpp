@@ -3,7 +3,6 @@
 #include "owntests/owntestfiles.h"
 #include "owntests/owntestlibrary.h"
 #include "protocol/protocol.h"
-#include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/system.h"
 #include "quiz/series.h"
@@ -57,7 +56,7 @@ void TestLauncher::showMissingFile(int missingFile)
         "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia opisu",
         "Nie można załadować tego testu ponieważ, na Twoim dysku brak pliku zdjęcia tego testu",
     };
-    Msg::info(QStringLiteral("Orbivo: Brak pliku"), QString::fromUtf8(texts[missingFile]));
+    m_host.tell(LaunchHost::Notice::Information, QStringLiteral("Orbivo: Brak pliku"), QString::fromUtf8(texts[missingFile]));
 }
 
 bool TestLauncher::launchOwn(const QString &folder, const QString &title)
@@ -75,8 +74,8 @@ bool TestLauncher::launchOwn(const QString &folder, const QString &title)
             m_host.resumeServerPoll();
             return false;
         }
-        Msg::warning(QStringLiteral("Orbivo: Własny test"),
-                     QStringLiteral("Nie można otworzyć testu „%1”: %2").arg(title, problem.isEmpty() ? QStringLiteral("brak pliku.") : problem));
+        m_host.tell(LaunchHost::Notice::Warning, QStringLiteral("Orbivo: Własny test"),
+                    QStringLiteral("Nie można otworzyć testu „%1”: %2").arg(title, problem.isEmpty() ? QStringLiteral("brak pliku.") : problem));
         m_host.abandonLaunch(true);
         return false;
     }
@@ -134,9 +133,9 @@ void TestLauncher::launchSeries(int number, const QString &label, const QString 
     if (!row)
         return;
     if (!seriesFilesPresent(number)) {
-        Msg::warning(QStringLiteral("Orbivo-Brak plików..."),
-                     QStringLiteral("Nie możesz rozwiązać tego tesu ponieważ brakuje plków "
-                                    "konfiguracyjnych tego tesu na Twoim dysku"));
+        m_host.tell(LaunchHost::Notice::Warning, QStringLiteral("Orbivo-Brak plików..."),
+                    QStringLiteral("Nie możesz rozwiązać tego tesu ponieważ brakuje plków "
+                                   "konfiguracyjnych tego tesu na Twoim dysku"));
         return;
     }
     m_session.startSeries(number, row->total);
@@ -156,7 +155,7 @@ QString TestLauncher::missingFileReport() const
 // and on the mode: R marks the disconnect reason, C and S report to the classroom server.
 void TestLauncher::fail(const TestEntry &entry, int missingFile)
 {
-    const auto showMessage = [missingFile] { showMissingFile(missingFile); };
+    const auto showMessage = [this, missingFile] { showMissingFile(missingFile); };
     const bool client = m_session.isClient();
     System::defaultCursor();
     if (client && entry.group == 'S') {

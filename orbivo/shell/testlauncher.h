@@ -21,6 +21,10 @@ public:
     virtual void abandonLaunch(bool toIdle) = 0;
     // The classroom client waits for the server's next order.
     virtual void resumeServerPoll() = 0;
+    // What the user is to be told about the launch (a missing file, a damaged own test): the
+    // launcher shows nothing itself.
+    enum class Notice { Information, Warning };
+    virtual void tell(Notice kind, const QString &caption, const QString &text) = 0;
 };
 
 class TestLauncher
@@ -57,7 +61,7 @@ public:
 private:
     // Index 0..2 (configuration, description, picture) of the first missing file, or -1.
     static int firstMissing(const TestFileSet &files);
-    static void showMissingFile(int missingFile);
+    void showMissingFile(int missingFile);
     void fail(const TestEntry &entry, int missingFile);
 
     Session &m_session;

@@ -7,6 +7,7 @@
 #include "core/classroomserver.h"
 #include "core/passwordstore.h"
 #include "window/passworddialog.h"
+#include "platform/closequestion.h"
 #include "platform/dialogs.h"
 #include "window/testorderdialog.h"
 
@@ -150,7 +151,7 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
     connect(statusButton, &QPushButton::clicked, this, &TeacherWindow::requestStatus);
     connect(disconnectButton, &QPushButton::clicked, this, &TeacherWindow::disconnectPupils);
     connect(purgeButton, &QPushButton::clicked, this, &TeacherWindow::removeConfiguration);
-    connect(passwordButton, &QPushButton::clicked, this, &TeacherWindow::changePassword);
+    connect(passwordButton, &QPushButton::clicked, this, [this] { changePassword(); });
     connect(openResultsButton, &QPushButton::clicked, this, &TeacherWindow::openResults);
     connect(progressButton, &QPushButton::clicked, this, &TeacherWindow::openProgress);
 
@@ -187,36 +188,54 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
 
 TeacherWindow::~TeacherWindow() = default;
 
-bool TeacherWindow::mayClose()
+void TeacherWindow::mayClose(const std::function<void()> &close)
 {
     const int waiting = m_server->pendingResults();
-    if (waiting == 0)
-        return true;
+    if (waiting == 0) {
+        close();
+        return;
+    }
     const QString where = m_server->pendingQueued()
                               ? QStringLiteral("Są zachowane w pliku %1 i zostaną zapisane przy następnym uruchomieniu serwera.")
                                     .arg(QDir::toNativeSeparators(m_server->queuePath()))
                               : QStringLiteral("Nie są zapisane nigdzie: po zamknięciu serwera zostaną utracone.");
-    return Msg::yesNo(Caption, QStringLiteral("Wyniki czekające na zapis w pliku wyników: %1.\r\n%2\r\n\r\n"
-                                              "Czy mimo to zamknąć serwer?")
-                                   .arg(QString::number(waiting), where));
+    Msg::yesNo(Caption, QStringLiteral("Wyniki czekające na zapis w pliku wyników: %1.\r\n%2\r\n\r\n"
+                                       "Czy mimo to zamknąć serwer?")
+                            .arg(QString::number(waiting), where),
+               this, close);
 }
 
+// The window stays while the question is open; Yes closes it again, this time for good.
 void TeacherWindow::closeEvent(QCloseEvent *event)
 {
-    if (mayClose())
+    if (m_closeConfirmed || m_server->pendingResults() == 0) {
+        m_closeConfirmed = false;
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->setAccepted(CloseQuestion::closesNow([this](const std::function<void()> &yes) { mayClose(yes); },
+                                                [this] {
+                                                    m_closeConfirmed = true;
+                                                    close();
+                                                }));
 }
 
-bool TeacherWindow::startServer()
+void TeacherWindow::startServer(const std::function<void(bool started)> &then)
 {
     const ServerOptions &o = m_server->options();
     QString password;
-    if (PasswordStore::read(o.passwordFile, &password))
+    if (PasswordStore::read(o.passwordFile, &password)) {
         m_server->setPassword(password);
-    else
-        changePassword();
+        then(listen());
+        return;
+    }
+    // Without a password the teacher is asked for one first; the server starts once the window
+    // has closed, answered or not.
+    changePassword([this, then] { then(listen()); });
+}
+
+bool TeacherWindow::listen()
+{
     QString error;
     if (!m_server->start(&error)) {
         Msg::error(Caption, error + QStringLiteral("\r\nCzy inny serwer Orbivo nie jest już uruchomiony?"));
@@ -277,21 +296,23 @@ void TeacherWindow::orderTest()
     QStringList names;
     if (!commandTargets(&names))
         return;
-    TestOrderDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!dialog.ownTitle().isEmpty()) {
-        QString error;
-        const int n = orderOwnTestByTitle(*m_server, dialog.ownTitle(), names, &error);
-        if (n < 0)
-            Msg::warning(Caption, QStringLiteral("Nie można zlecić testu: %1.").arg(error));
-        else
-            reached(n);
-        return;
-    }
-    if (dialog.code() == 0)
-        return;
-    reached(m_server->orderTest(dialog.code(), names));
+    auto *dialog = new TestOrderDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, names] {
+        if (!dialog->ownTitle().isEmpty()) {
+            QString error;
+            const int n = orderOwnTestByTitle(*m_server, dialog->ownTitle(), names, &error);
+            if (n < 0)
+                Msg::warning(Caption, QStringLiteral("Nie można zlecić testu: %1.").arg(error));
+            else
+                reached(n);
+            return;
+        }
+        if (dialog->code() == 0)
+            return;
+        reached(m_server->orderTest(dialog->code(), names));
+    });
+    dialog->open();
 }
 
 void TeacherWindow::sendMessage()
@@ -299,11 +320,11 @@ void TeacherWindow::sendMessage()
     QStringList names;
     if (!commandTargets(&names))
         return;
-    QString text;
-    if (!Dialogs::get().input(QStringLiteral("Wiadomość dla uczniów"), QStringLiteral("Treść wiadomości:"), &text)
-        || text.trimmed().isEmpty())
-        return;
-    reached(m_server->sendMessage(text, names));
+    Dialogs::get().input(QStringLiteral("Wiadomość dla uczniów"), QStringLiteral("Treść wiadomości:"), QString(), this,
+                         [this, names](bool given, const QString &text) {
+                             if (given && !text.trimmed().isEmpty())
+                                 reached(m_server->sendMessage(text, names));
+                         });
 }
 
 void TeacherWindow::stopTest()
@@ -326,9 +347,8 @@ void TeacherWindow::disconnectPupils()
     if (!commandTargets(&names))
         return;
     const QString who = names.isEmpty() ? QStringLiteral("wszystkich zalogowanych uczniów") : names.join(QStringLiteral(", "));
-    if (!Msg::yesNo(Caption, QStringLiteral("Rozłączyć: %1?\r\nOrbivo na tych komputerach zostanie zamknięte.").arg(who)))
-        return;
-    reached(m_server->disconnectPupils(names));
+    Msg::yesNo(Caption, QStringLiteral("Rozłączyć: %1?\r\nOrbivo na tych komputerach zostanie zamknięte.").arg(who), this,
+               [this, names] { reached(m_server->disconnectPupils(names)); });
 }
 
 void TeacherWindow::removeConfiguration()
@@ -337,27 +357,33 @@ void TeacherWindow::removeConfiguration()
     if (!commandTargets(&names))
         return;
     const QString who = names.isEmpty() ? QStringLiteral("wszystkich zalogowanych uczniów") : names.join(QStringLiteral(", "));
-    if (!Msg::yesNo(Caption, QStringLiteral("Usunąć konfigurację klienta u: %1?\r\nPo ponownym uruchomieniu Orbivo "
-                                            "będzie tam pracować w trybie lokalnym, bez łączenia z serwerem.")
-                                 .arg(who)))
-        return;
-    reached(m_server->removeConfiguration(names));
+    Msg::yesNo(Caption,
+               QStringLiteral("Usunąć konfigurację klienta u: %1?\r\nPo ponownym uruchomieniu Orbivo "
+                              "będzie tam pracować w trybie lokalnym, bez łączenia z serwerem.")
+                   .arg(who),
+               this, [this, names] { reached(m_server->removeConfiguration(names)); });
 }
 
-bool TeacherWindow::changePassword()
+void TeacherWindow::changePassword(const std::function<void()> &done)
 {
-    PasswordDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QString error;
-    if (!PasswordStore::write(m_server->options().passwordFile, dialog.password(), &error)) {
-        Msg::error(Caption, QStringLiteral("Nie można zapisać hasła w pliku %1: %2\r\nHasło obowiązuje do końca tej lekcji.")
-                                .arg(QDir::toNativeSeparators(m_server->options().passwordFile), error));
-    }
-    m_server->setPassword(dialog.password());
-    logView->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss ")) +
-                             QStringLiteral("hasło trybu lokalnego zmienione"));
-    return true;
+    auto *dialog = new PasswordDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog, done](int result) {
+        if (result == QDialog::Accepted) {
+            QString error;
+            if (!PasswordStore::write(m_server->options().passwordFile, dialog->password(), &error)) {
+                Msg::error(Caption,
+                           QStringLiteral("Nie można zapisać hasła w pliku %1: %2\r\nHasło obowiązuje do końca tej lekcji.")
+                               .arg(QDir::toNativeSeparators(m_server->options().passwordFile), error));
+            }
+            m_server->setPassword(dialog->password());
+            logView->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss ")) +
+                                     QStringLiteral("hasło trybu lokalnego zmienione"));
+        }
+        if (done)
+            done();
+    });
+    dialog->open();
 }
 
 void TeacherWindow::openResults()
@@ -373,23 +399,24 @@ void TeacherWindow::openResults()
         Msg::info(Caption, QStringLiteral("Plik wyników %1 nie zawiera jeszcze żadnych wyników.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("WszystkieWyniki"));
-    dialog.setWindowTitle(QStringLiteral("Wyniki: ") + QDir::toNativeSeparators(path));
-    ResultsModel model;
-    model.setRecords(records);
-    QTableView *view = table(&model, QStringLiteral("ListView1"), &dialog);
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("WszystkieWyniki"));
+    dialog->setWindowTitle(QStringLiteral("Wyniki: ") + QDir::toNativeSeparators(path));
+    auto *model = new ResultsModel(dialog);
+    model->setRecords(records);
+    QTableView *view = table(model, QStringLiteral("ListView1"), dialog);
     view->setColumnHidden(ResultsModel::Arrived, true);
     view->setSortingEnabled(false);
     view->resizeColumnsToContents();
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Zamknij"));
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(view);
     layout->addWidget(buttons);
-    dialog.resize(1000, 500);
-    dialog.exec();
+    dialog->resize(1000, 500);
+    dialog->open();
 }
 
 ProgressWindow *TeacherWindow::openProgress()

@@ -5,6 +5,7 @@
 #include "core/serveroptions.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class ClassroomServer;
 class QComboBox;
@@ -25,9 +26,9 @@ public:
 
     ClassroomServer &server() const { return *m_server; }
 
-    // Reads the password (asking for one when none is set) and opens the ports; false, after a
-    // message, when they cannot be opened.
-    bool startServer();
+    // Reads the password (asking for one when none is set, and waiting for that window) and opens
+    // the ports; `then` hears whether they opened (false after a message saying why).
+    void startServer(const std::function<void(bool started)> &then);
 
     // The pupils the commands are for: the selected ones, or everyone logged in (empty list).
     // False when "selected" is chosen and nobody is selected (a message says so).
@@ -40,10 +41,12 @@ public:
     void requestStatus();
     void disconnectPupils();
     void removeConfiguration();
-    bool changePassword();
+    // The password window; `done` runs once it has closed (a new password is then in force).
+    void changePassword(const std::function<void()> &done = {});
     void openResults();
-    // With results still waiting to be written, asks whether to close anyway.
-    bool mayClose();
+    // With results still waiting to be written, asks whether to close anyway; `close` runs when
+    // the window may close (at once when nothing waits).
+    void mayClose(const std::function<void()> &close);
     // "Postępy": the charts of the server's results journal; null (and an alert) when it is not open.
     class ProgressWindow *openProgress();
 
@@ -68,6 +71,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The server starts listening; false (and an error shown) when it cannot.
+    bool listen();
     void addAlert(const QString &text);
     void refreshSummary();
     void reached(int count);
@@ -75,4 +80,5 @@ private:
     ClassroomServer *m_server;
     QTimer *m_clock;
     bool m_pupilsChanged = false;
+    bool m_closeConfirmed = false;
 };

@@ -25,30 +25,47 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <functional>
+#include <memory>
 
 namespace {
 const QString Email = QStringLiteral("autor@orbivo.example");
 
-// Runs an action that shows a modal window; once the window is up, `inside` runs on it and the
+// Runs an action that shows a modal window, opened without a loop of its own (as the program
+// opens them) or in one (a test's exec()); once the window is up, `inside` runs on it and the
 // window is closed if it is still open. Returns the object name of the window that was shown.
 QString whileModal(const std::function<void()> &action, const std::function<void(QWidget *)> &inside = {})
 {
-    QString seen;
-    std::function<void()> poll = [&] {
+    struct Watch
+    {
+        QString seen;
+        bool done = false;
+        std::function<void(QWidget *)> inside;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->inside = inside;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [watch, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        if (watch->done)
+            return;
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal) {
-            QTimer::singleShot(10, poll);
+            if (auto again = weak.lock())
+                QTimer::singleShot(10, [again] { (*again)(); });
             return;
         }
-        seen = modal->objectName();
-        if (inside)
-            inside(modal);
+        watch->done = true;
+        watch->seen = modal->objectName();
+        if (watch->inside)
+            watch->inside(modal);
         if (QApplication::activeModalWidget() == modal)
             modal->close();
     };
-    QTimer::singleShot(0, poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
     action();
-    return seen;
+    // Not up in time: the caller sees an empty name.
+    static_cast<void>(QTest::qWaitFor([&] { return watch->done; }, 2000));
+    watch->done = true;
+    return watch->seen;
 }
 
 QStringList labelTexts(QWidget *w, const QString &prefix)

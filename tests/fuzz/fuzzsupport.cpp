@@ -16,14 +16,14 @@ int shown = 0;
 class QuietDialogs : public Dialogs
 {
 public:
-    Answer message(const QString &, const QString &, Icon, Buttons buttons) override
+    void openMessage(const QString &, const QString &, Icon, Buttons buttons, Answered then) override
     {
         ++shown;
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+        then(buttons == Buttons::Ok ? Answer::Ok : Answer::No);
     }
-    bool input(const QString &, const QString &, QString *) override { return false; }
-    QString openFile(const QString &, const QString &, const QString &) override { return QString(); }
-    bool print(QTextDocument *, const QString &) override { return false; }
+    void openInput(const QString &, const QString &, const QString &, Typed then) override { then(false, QString()); }
+    void openFileDialog(const QString &, const QString &, const QString &, Chosen then) override { then(QString()); }
+    void openPrint(const QTextDocument *, const QString &, Printed then) override { then(false); }
 };
 
 QString makeFolder()

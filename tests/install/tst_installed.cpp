@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "quiz/maptestwindow.h"
 #include "results/resultdialog.h"
+#include "shell/application.h"
 #include "shell/mainwindow.h"
 
 #include <QDirIterator>
@@ -48,6 +49,7 @@ void TestInstalled::initTestCase()
     QVERIFY2(!prefix.isEmpty() && QFileInfo(prefix + "/bin/Orbivo").isExecutable(), qPrintable(prefix));
     QCoreApplication::setApplicationName(QStringLiteral("Orbivo"));
     ProgramDir::setExecutableFolder(prefix + "/bin");
+    Application::registerWrittenFiles();
     QCOMPARE(ProgramDir::layout(), ProgramDir::Layout::Installed);
     QCOMPARE(ProgramDir::path(), QDir::cleanPath(prefix + "/share/orbivo"));
     QCOMPARE(ProgramDir::writablePath(), QDir::cleanPath(home + "/.local/share/Orbivo"));

@@ -503,30 +503,33 @@ void TestClassroomClient::startupShowsTheLogin()
     {
         // "Anuluj" ends the program before the main window shows.
         Classroom c;
-        QTimer::singleShot(0, loginDialog(), [] { loginDialog()->cancelButton->click(); });
-        QVERIFY(!mainWindow()->prepareFirstShow());
+        QList<bool> answers;
+        mainWindow()->prepareFirstShow([&answers](bool show) { answers << show; });
+        QVERIFY(answers.isEmpty()); // the login window is open, nothing decided yet
+        QVERIFY(loginDialog()->isVisible());
+        loginDialog()->cancelButton->click();
+        QCOMPARE(answers, QList<bool>{false});
         QCOMPARE(c.env.shell.ended, 1);
     }
     {
         // Accepted by the server: the main window shows, locked.
         Classroom c;
-        QTimer::singleShot(0, loginDialog(), [&c] {
-            QVERIFY(c.startLogin(QStringLiteral("Ala")));
-            c.server.sendLine(QStringLiteral("02"));
-            QVERIFY(c.tick());
-        });
-        QVERIFY(mainWindow()->prepareFirstShow());
+        QList<bool> answers;
+        mainWindow()->prepareFirstShow([&answers](bool show) { answers << show; });
+        QVERIFY(c.startLogin(QStringLiteral("Ala")));
+        c.server.sendLine(QStringLiteral("02"));
+        QVERIFY(c.tick());
+        QCOMPARE(answers, QList<bool>{true});
         QCOMPARE(session().lock(), Session::Lock::ClientLock);
     }
     {
         // No client configuration: no login.
         TestEnvironment env;
         PermanentWindows windows;
-        QTimer::singleShot(0, loginDialog(), [] {
-            if (loginDialog()->isVisible())
-                loginDialog()->done(QDialog::Rejected);
-        });
-        QVERIFY(mainWindow()->prepareFirstShow());
+        QList<bool> answers;
+        mainWindow()->prepareFirstShow([&answers](bool show) { answers << show; });
+        QCOMPARE(answers, QList<bool>{true}); // at once
+        QVERIFY(!loginDialog()->isVisible());
         QVERIFY(!session().isClient());
     }
 }

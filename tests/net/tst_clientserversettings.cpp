@@ -283,13 +283,12 @@ void TestClientServerSettings::applyLocalModeAndRestart()
         Setup s;
         s.env.writeLines(QStringLiteral("Net_konf.dat"), {QStringLiteral("10.0.0.1")});
         QVERIFY(ClientConfig::writePassword(mainWindow()->systemKind(), QStringLiteral("x")));
-        QTimer::singleShot(0, s.dialog, [&s] {
-            QVERIFY(s.dialog->isVisible());
-            QCOMPARE(s.dialog->addressEdit->text(), QStringLiteral("10.0.0.1")); // configured: locked
-            QVERIFY(!s.dialog->applyButton->isEnabled());
-            QTest::keyClick(s.dialog, Qt::Key_Escape);
-        });
         mainWindow()->clientServerSettings();
+        QVERIFY(s.dialog->isVisible());
+        QVERIFY(s.dialog->isModal());
+        QCOMPARE(s.dialog->addressEdit->text(), QStringLiteral("10.0.0.1")); // configured: locked
+        QVERIFY(!s.dialog->applyButton->isEnabled());
+        QTest::keyClick(s.dialog, Qt::Key_Escape);
         QVERIFY(!s.dialog->isVisible());
         s.dialog->localRadio->setEnabled(true);
         s.dialog->localRadio->click();

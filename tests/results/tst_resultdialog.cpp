@@ -293,16 +293,12 @@ void TestResultDialog::newUserSelectableAtOnce()
     Finished f(users);
     f.show();
     f.env.dialogs.inputs << "Ola Lis";
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-        auto *w = resultDialog()->findChild<UsersDialog *>();
-        QVERIFY(w && w->isModal() && w->isVisible());
-        w->addUser();
-        w->finish();
-        driven = true;
-    });
     QTest::mouseClick(resultDialog()->newUserButton, Qt::LeftButton);
-    QVERIFY(driven);
+    auto *w = resultDialog()->findChild<UsersDialog *>();
+    QVERIFY(w && w->isModal() && w->isVisible());
+    w->addUser();
+    w->finish();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!resultDialog()->findChild<UsersDialog *>()); // destroyed on close
 
     const QStringList now = users + QStringList{"Ola Lis"};

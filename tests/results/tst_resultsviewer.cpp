@@ -31,15 +31,13 @@ const QByteArray Anna = record("Anna Nowak", "Test: Polska - Największe miasta"
 const QByteArray Jan = record("Jan Kowalski", "Test: Świat - Góry", "12", "Dobry (4)");
 const QByteArray Ewa = record("Ewa Żak", "Test: Europa - Stolice", "15", "Celujący (6)");
 
-// Runs `act` once the dialog is shown (modally, by the code under test).
-void whenShown(QWidget *dialog, std::function<void()> act)
+// Runs `act` once the dialog is shown (modal, opened by the code under test without a loop of
+// its own).
+void whenShown(QWidget *dialog, const std::function<void()> &act)
 {
-    QTimer::singleShot(10, dialog, [dialog, act] {
-        if (dialog->isVisible())
-            act();
-        else
-            whenShown(dialog, act);
-    });
+    QVERIFY(QTest::qWaitFor([dialog] { return dialog->isVisible(); }, 2000));
+    QVERIFY(dialog->isModal());
+    act();
 }
 
 struct Viewing
@@ -251,6 +249,7 @@ void TestResultsViewer::filterOpensTheViewerOnItsCopy()
 {
     Viewing v;
     ResultsFilterDialog *filter = resultsFilterDialog();
+    mainWindow()->command("f_wyniki2")->trigger();
     whenShown(filter, [filter] {
         QVERIFY(!filter->okButton->isEnabled());
         filter->byGrade->click();
@@ -261,7 +260,6 @@ void TestResultsViewer::filterOpensTheViewerOnItsCopy()
         QVERIFY(filter->okButton->isEnabled());
         filter->okButton->click();
     });
-    mainWindow()->command("f_wyniki2")->trigger();
     QVERIFY(v.viewer());
     QVERIFY(v.viewer()->filterMode());
     QCOMPARE(v.users(), QStringList{"Jan Kowalski"});
@@ -272,13 +270,13 @@ void TestResultsViewer::filterOpensTheViewerOnItsCopy()
     v.flushDeletes();
     QVERIFY(!QFile::exists(v.env.path("tmp.ovw")));
     // The filter shows what it had when it closed; "Anuluj" leaves the filter mode.
+    mainWindow()->filterResults();
     whenShown(filter, [filter] {
         QVERIFY(filter->byGrade->isChecked());
         QCOMPARE(filter->choices->currentRow(), 2);
         QVERIFY(filter->okButton->isEnabled());
         filter->cancelButton->click();
     });
-    mainWindow()->filterResults();
     QVERIFY(!filter->filterMode());
     QVERIFY(!v.viewer());
     QVERIFY(!QFile::exists(v.env.path("tmp.ovw")));
@@ -324,14 +322,14 @@ void TestResultsViewer::f6SwitchesToTheFilter()
     mainWindow()->showResults();
     bool filterShown = false;
     ResultsFilterDialog *filter = resultsFilterDialog();
+    QTest::keyClick(v.viewer()->table, Qt::Key_F6);
+    v.flushDeletes();
+    QVERIFY(!v.viewer()); // closed, the filter in its place
     whenShown(filter, [&] {
         filterShown = true;
         filter->cancelButton->click();
     });
-    QTest::keyClick(v.viewer()->table, Qt::Key_F6);
-    v.flushDeletes();
-    QVERIFY(!v.viewer()); // closed before the filter shows
-    QTRY_VERIFY(filterShown);
+    QVERIFY(filterShown);
 }
 
 QTEST_MAIN(TestResultsViewer)

@@ -195,20 +195,13 @@ void TestRandomDrawWindow::mainWindowCommandStartsTheDrawnTest()
             env.touch(e.files().picture);
         }
     }
-    QString drawn;
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto *w = qobject_cast<RandomDrawWindow *>(QApplication::activeModalWidget());
-        modal = w;
-        if (!w)
-            return;
-        w->ranges->button(AllTests::Range::Antarctica)->click();
-        w->drawButton->click();
-        drawn = w->titleLabel->text();
-        w->loadButton->click();
-    });
     mainWindow()->command("Wylosuj_test")->trigger();
-    QVERIFY(modal);
+    auto *w = qobject_cast<RandomDrawWindow *>(QApplication::activeModalWidget());
+    QVERIFY(w);
+    w->ranges->button(AllTests::Range::Antarctica)->click();
+    w->drawButton->click();
+    const QString drawn = w->titleLabel->text();
+    w->loadButton->click();
     QCOMPARE(session().lock(), Session::Lock::Test);
     QCOMPARE(session().testTitle(), drawn);
     QVERIFY(mainWindow()->testWindow());

@@ -135,15 +135,12 @@ void TestTestFileChecker::mainWindowCommandOpensTheChecker()
     TestEnvironment env;
     PermanentWindows windows;
     for (const char *name : {"ToolButton7", "czy_dobry_test"}) {
-        QString report;
-        QTimer::singleShot(0, [&] {
-            if (auto *w = qobject_cast<TestFileChecker *>(QApplication::activeModalWidget())) {
-                w->checkButton->click();
-                report = w->report->toPlainText();
-                w->closeButton->click();
-            }
-        });
         mainWindow()->command(name)->trigger();
+        auto *w = qobject_cast<TestFileChecker *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        w->checkButton->click();
+        const QString report = w->report->toPlainText();
+        w->closeButton->click();
         QCOMPARE(report.split('\n').size(), 147);
         QVERIFY(!QApplication::activeModalWidget());
     }

@@ -508,12 +508,20 @@ void TestTestWizard::windowIsRoundedAfterActivation()
     QVERIFY(o.w()->mask().isEmpty());
 }
 
+// The main window's start-up outside a classroom: answered at once, and the window is to show.
+static bool firstShow()
+{
+    QList<bool> answers;
+    mainWindow()->prepareFirstShow([&answers](bool show) { answers << show; });
+    return answers == QList<bool>{true};
+}
+
 void TestTestWizard::atStartTheWizardStaysOnTop()
 {
     TestEnvironment env;
     PermanentWindows windows;
     settings().setOpensWizardAtStart(true);
-    QVERIFY(mainWindow()->prepareFirstShow());
+    QVERIFY(firstShow());
     QVERIFY(wizard()->isVisible());
     QVERIFY(wizard()->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(wizard()->currentPage(), TestWizard::Start);
@@ -521,7 +529,7 @@ void TestTestWizard::atStartTheWizardStaysOnTop()
     wizard()->closeWizard();
 
     settings().setOpensWizardAtStart(false);
-    QVERIFY(mainWindow()->prepareFirstShow());
+    QVERIFY(firstShow());
     QVERIFY(!wizard()->isVisible());
     QVERIFY(!(wizard()->windowFlags() & Qt::WindowStaysOnTopHint));
 }

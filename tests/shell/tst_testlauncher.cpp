@@ -32,6 +32,14 @@ struct RecordingHost : LaunchHost
     }
     void abandonLaunch(bool toIdle) override { calls << (toIdle ? "abandon, idle" : "abandon"); }
     void resumeServerPoll() override { calls << "poll"; }
+    // Shown through the dialog seam, as the main window does.
+    void tell(Notice kind, const QString &caption, const QString &text) override
+    {
+        if (kind == Notice::Warning)
+            Msg::warning(caption, text);
+        else
+            Msg::info(caption, text);
+    }
 };
 
 void shipAll(const TestEnvironment &env, const TestFileSet &files)

@@ -7,52 +7,53 @@
 #include <QFile>
 #include <QTextDocument>
 
-Dialogs::Answer ScriptedDialogs::message(const QString &caption, const QString &text, Icon icon,
-                                         Buttons buttons)
+void ScriptedDialogs::openMessage(const QString &caption, const QString &text, Icon icon, Buttons buttons,
+                                  Answered then)
 {
     calls.append({QStringLiteral("message"), caption, text, icon, buttons});
     if (onCall)
         onCall(calls.last());
     if (buttons == Buttons::Ok)
-        return Answer::Ok;
-    return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
+        then(Answer::Ok);
+    else
+        then(answers.isEmpty() ? Answer::Yes : answers.takeFirst());
 }
 
-bool ScriptedDialogs::input(const QString &caption, const QString &prompt, QString *value)
+void ScriptedDialogs::openInput(const QString &caption, const QString &prompt, const QString &, Typed then)
 {
     calls.append({QStringLiteral("input"), caption, prompt, Icon::None, Buttons::Ok});
     if (onCall)
         onCall(calls.last());
     if (inputs.isEmpty())
-        return false;
-    *value = inputs.takeFirst();
-    return true;
+        then(false, QString());
+    else
+        then(true, inputs.takeFirst());
 }
 
-QString ScriptedDialogs::openFile(const QString &caption, const QString &filter, const QString &)
+void ScriptedDialogs::openFileDialog(const QString &caption, const QString &filter, const QString &, Chosen then)
 {
     calls.append({QStringLiteral("open"), caption, filter, Icon::None, Buttons::Ok});
     if (onCall)
         onCall(calls.last());
-    return files.isEmpty() ? QString() : files.takeFirst();
+    then(files.isEmpty() ? QString() : files.takeFirst());
 }
 
-QString ScriptedDialogs::saveFile(const QString &caption, const QString &filter, const QString &)
+void ScriptedDialogs::openSaveDialog(const QString &caption, const QString &filter, const QString &, Chosen then)
 {
     calls.append({QStringLiteral("save"), caption, filter, Icon::None, Buttons::Ok});
     if (onCall)
         onCall(calls.last());
-    return files.isEmpty() ? QString() : files.takeFirst();
+    then(files.isEmpty() ? QString() : files.takeFirst());
 }
 
-bool ScriptedDialogs::print(QTextDocument *document, const QString &caption)
+void ScriptedDialogs::openPrint(const QTextDocument *document, const QString &caption, Printed then)
 {
     calls.append({QStringLiteral("print"), caption, QString(), Icon::None, Buttons::Ok});
     if (onCall)
         onCall(calls.last());
     if (acceptPrint)
         printed << document->toPlainText();
-    return acceptPrint;
+    then(acceptPrint);
 }
 
 QStringList ScriptedDialogs::texts() const
@@ -66,6 +67,7 @@ QStringList ScriptedDialogs::texts() const
 TestEnvironment::TestEnvironment()
 {
     m_prevDir = ProgramDir::setPath(m_dir.path());
+    Application::registerWrittenFiles();
     m_prevDialogs = Dialogs::install(&dialogs);
     m_prevShell = Shell::install(&shell);
     m_prevSound = Sound::install(&sound);

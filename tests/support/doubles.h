@@ -22,7 +22,8 @@ struct DialogCall
     Dialogs::Buttons buttons = Dialogs::Buttons::Ok;
 };
 
-// Records every dialog and answers from prepared lists (Yes, typed text, chosen file...).
+// Records every dialog and answers from prepared lists (Yes, typed text, chosen file...), at
+// once: the continuation runs inside the call.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -34,11 +35,11 @@ public:
     QStringList printed;    // plain text of printed documents
     std::function<void(const DialogCall &)> onCall; // runs when a dialog appears
 
-    Answer message(const QString &caption, const QString &text, Icon icon, Buttons buttons) override;
-    bool input(const QString &caption, const QString &prompt, QString *value) override;
-    QString openFile(const QString &caption, const QString &filter, const QString &folder) override;
-    QString saveFile(const QString &caption, const QString &filter, const QString &folder) override;
-    bool print(QTextDocument *document, const QString &caption) override;
+    void openMessage(const QString &caption, const QString &text, Icon icon, Buttons buttons, Answered then) override;
+    void openInput(const QString &caption, const QString &prompt, const QString &value, Typed then) override;
+    void openFileDialog(const QString &caption, const QString &filter, const QString &folder, Chosen then) override;
+    void openSaveDialog(const QString &caption, const QString &filter, const QString &folder, Chosen then) override;
+    void openPrint(const QTextDocument *document, const QString &caption, Printed then) override;
 
     QStringList texts() const;
     DialogCall last() const { return calls.isEmpty() ? DialogCall() : calls.last(); }
