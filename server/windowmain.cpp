@@ -5,6 +5,7 @@
 #include "core/serveroptions.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "window/teacherwindow.h"
 
 #include <QApplication>
@@ -29,6 +30,12 @@ int main(int argc, char *argv[])
     Dialogs::useWindows();
     if (!TextFile::codecAvailable()) {
         Msg::error(QStringLiteral("Serwer Orbivo"), TextFile::missingCodecText());
+        return 1;
+    }
+    // The order list names the tests of the catalogue.
+    QString catalogueError;
+    if (!Catalogue::loadShipped(&catalogueError)) {
+        Msg::error(QStringLiteral("Serwer Orbivo"), catalogueError);
         return 1;
     }
     if (!parsed) {

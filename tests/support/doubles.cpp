@@ -2,9 +2,12 @@
 
 #include "platform/programdir.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "shell/application.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTextDocument>
 
 Dialogs::Answer ScriptedDialogs::message(const QString &caption, const QString &text, Icon icon,
@@ -63,8 +66,35 @@ QStringList ScriptedDialogs::texts() const
     return out;
 }
 
+void useShippedCatalogue()
+{
+    if (Catalogue::isLoaded())
+        return;
+    QString error;
+    if (!Catalogue::load(QStringLiteral(ORBIVO_DATA_DIR "/Katalog.json"), &error))
+        qFatal("%s", qPrintable(error));
+}
+
+QByteArray shippedCatalogueBytes()
+{
+    QFile f(QStringLiteral(ORBIVO_DATA_DIR "/Katalog.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the shipped catalogue");
+    return f.readAll();
+}
+
+QByteArray shippedCatalogueWith(const QJsonObject &test)
+{
+    QJsonObject manifest = QJsonDocument::fromJson(shippedCatalogueBytes()).object();
+    QJsonArray tests = manifest.value(QStringLiteral("tests")).toArray();
+    tests.append(test);
+    manifest.insert(QStringLiteral("tests"), tests);
+    return QJsonDocument(manifest).toJson();
+}
+
 TestEnvironment::TestEnvironment()
 {
+    useShippedCatalogue();
     m_prevDir = ProgramDir::setPath(m_dir.path());
     m_prevDialogs = Dialogs::install(&dialogs);
     m_prevShell = Shell::install(&shell);
@@ -123,6 +153,7 @@ Application &app()
 
 PermanentWindows::PermanentWindows()
 {
+    useShippedCatalogue();
     m_app = new Application;
     currentApplication() = m_app;
 }
