@@ -4,6 +4,9 @@
 // launch take up without a change of code.
 #include "doubles.h"
 
+#include "owntests/owntest.h"
+#include "owntests/owntestfiles.h"
+#include "owntests/owntestlibrary.h"
 #include "quiz/catalogue.h"
 #include "quiz/maptestwindow.h"
 #include "quiz/series.h"
@@ -91,6 +94,7 @@ private slots:
     void missingManifestIsAStartUpError();
     void newTestNeedsNoCode();
     void optionalKeysKeepATestOffThePages();
+    void ownTestsJoinAndStartByKey();
 };
 
 void TestCatalogue::cleanup()
@@ -322,6 +326,44 @@ void TestCatalogue::optionalKeysKeepATestOffThePages()
     test.insert("wizard", QJsonObject{{"name", "pol_miasta_woj"}, {"caption", "MIASTA WOJEWÓDZKIE"}});
     QVERIFY2(Catalogue::loadData(shippedCatalogueWith(test), &error), qPrintable(error));
     QCOMPARE(Catalogue::wizardPage("Poland")->choices.last().name, QStringLiteral("pol_miasta_woj"));
+}
+
+// A teacher's test in "Własne testy" joins the catalogue with a key of its own when the folder
+// is looked into (a damaged one does not), and starts from the menu through the launch by key.
+void TestCatalogue::ownTestsJoinAndStartByKey()
+{
+    TestEnvironment env;
+    OwnTest t;
+    t.title = QStringLiteral("Rzeki Mazowsza");
+    t.picture = QImage(800, 600, QImage::Format_RGB32);
+    t.picture.fill(QColor(0xa8, 0xd0, 0xf0));
+    const QStringList names = {"Wisła", "Bug", "Narew"};
+    for (int k = 0; k < names.size(); ++k)
+        t.markers.append({names.at(k), QPoint(100, 20 + 32 * k), QPoint(300, 10 + 32 * k)});
+    QString error;
+    QVERIFY2(OwnTestLibrary::ensureRoot(&error), qPrintable(error));
+    QVERIFY2(OwnTestFiles::save(t, OwnTestLibrary::root() + QStringLiteral("/Rzeki"), &error), qPrintable(error));
+    QVERIFY(QDir().mkpath(OwnTestLibrary::root() + QStringLiteral("/Pusty"))); // damaged: no files
+
+    PermanentWindows windows;
+    QMenu *own = mainWindow()->findChild<QMenu *>(QStringLiteral("Wlasne_testy"));
+    QVERIFY(own);
+    emit own->aboutToShow();
+    QCOMPARE(Catalogue::ownTests().size(), 1);
+    const Catalogue::OwnTest *joined = Catalogue::ownByKey(QStringLiteral("wlasny:Rzeki"));
+    QVERIFY(joined);
+    QCOMPARE(joined->title, QStringLiteral("Rzeki Mazowsza"));
+    QAction *item = mainWindow()->findChild<QAction *>(QStringLiteral("wlasny:Rzeki"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Rzeki Mazowsza"));
+
+    settings().setOpensWizardAtStart(false);
+    item->trigger();
+    QVERIFY(mainWindow()->testWindow());
+    QCOMPARE(mainWindow()->titleLabel->text(), QStringLiteral("Test: Rzeki Mazowsza"));
+    mainWindow()->closeActiveChild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(env.dialogs.calls.isEmpty(), qPrintable(env.dialogs.texts().join('|')));
 }
 
 QTEST_MAIN(TestCatalogue)
