@@ -453,16 +453,30 @@ template <typename T, typename Match> const T *find(const QList<T> &list, Match 
 
 } // namespace
 
-bool loadData(const QByteArray &json, QString *error)
+namespace {
+// The manifest read, or nullptr with the refusal's text.
+std::unique_ptr<State> read(const QByteArray &json, QString *error)
 {
-    std::unique_ptr<State> s;
     try {
-        s = parse(json);
+        return parse(json);
     } catch (const Refusal &r) {
         if (error)
             *error = QStringLiteral("Katalog testów %1 jest uszkodzony: %2.").arg(quoted(FileName), r.text);
-        return false;
+        return nullptr;
     }
+}
+} // namespace
+
+bool check(const QByteArray &json, QString *error)
+{
+    return bool(read(json, error));
+}
+
+bool loadData(const QByteArray &json, QString *error)
+{
+    std::unique_ptr<State> s = read(json, error);
+    if (!s)
+        return false;
     Store &st = store();
     if (st.current)
         st.retired.push_back(std::move(st.current));

@@ -62,6 +62,8 @@ bool loadShipped(QString *error);
 // The same from a file, or from the manifest's bytes.
 bool load(const QString &path, QString *error);
 bool loadData(const QByteArray &json, QString *error);
+// Checks a manifest as loading does, without putting it in place.
+bool check(const QByteArray &json, QString *error);
 // Whether a manifest has been read.
 bool isLoaded();
 // Counts the manifests read: what is built from the catalogue is rebuilt when it changes.
