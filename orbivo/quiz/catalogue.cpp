@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include "platform/programdir.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QHash>
@@ -179,6 +180,9 @@ private:
                 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
                 fail(QStringLiteral("tekst klucza %1 zawiera znak sterujący").arg(quoted(key)));
         }
+        // The results file and the classroom's lines are cp1250: a letter outside it would be lost.
+        if (TextFile::decode(TextFile::encode(t)) != t)
+            fail(QStringLiteral("tekst klucza %1 ma znak spoza strony kodowej Windows-1250").arg(quoted(key)));
         return t;
     }
 

@@ -169,6 +169,7 @@ void TestCatalogue::damagedManifestIsRefused_data()
     row("absolute picture", edited(entry("tests", 0, "picture", "/tmp/mapa.jpg")), "nie jest samą nazwą pliku");
     row("key with a space", edited(entry("tests", 0, "key", "miasta polski")), "może mieć tylko litery łacińskie");
     row("line break in a title", edited(entry("tests", 0, "title", "Test: A\r\nB")), "zawiera znak sterujący");
+    row("title outside cp1250", edited(entry("tests", 0, "title", "Test: Polska - 日本")), "znak spoza strony kodowej Windows-1250");
     row("endless title", edited(entry("tests", 0, "title", QString(300, 'x'))), "dłuższy niż 200 znaków");
     row("unknown group", edited(entry("tests", 0, "group", "X")), "klucz „group” musi być jedną z liter");
     row("unknown region", edited(entry("tests", 0, "region", "Atlantyda")), "region „Atlantyda” nie jest na liście „regions”");
