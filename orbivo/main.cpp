@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/splashscreen.h"
@@ -42,6 +43,12 @@ int main(int argc, char *argv[])
     Dialogs::useWindows();
     if (!TextFile::codecAvailable()) {
         ProgramStart::fatal(QStringLiteral("Orbivo"), TextFile::missingCodecText());
+        return 1;
+    }
+    // The catalogue of the shipped tests: the menus, the wizard and the draw are built from it.
+    QString catalogueError;
+    if (!Catalogue::loadShipped(&catalogueError)) {
+        ProgramStart::fatal(QStringLiteral("Orbivo"), catalogueError);
         return 1;
     }
 

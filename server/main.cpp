@@ -6,6 +6,7 @@
 #include "core/passwordstore.h"
 #include "core/serveroptions.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "results/resultsfile.h"
 #include "stdinreader.h"
 
@@ -34,6 +35,12 @@ int runHeadless(int argc, char *argv[], ServerOptions options)
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
+    // The results journal keeps each test's key, which the catalogue gives for its title.
+    QString catalogueError;
+    if (!Catalogue::loadShipped(&catalogueError)) {
+        writeLine(stderr, catalogueError);
+        return 1;
+    }
     options.completePaths();
     ClassroomServer server(options);
     HeadlessConsole console(server, [](const QString &line) { writeLine(stdout, line); });

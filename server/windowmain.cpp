@@ -5,6 +5,7 @@
 #include "core/serveroptions.h"
 #include "platform/dialogs.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "results/resultsfile.h"
 #include "window/teacherwindow.h"
 
@@ -30,6 +31,12 @@ int main(int argc, char *argv[])
     Dialogs::useWindows();
     if (!TextFile::codecAvailable()) {
         ProgramStart::fatal(QStringLiteral("Serwer Orbivo"), TextFile::missingCodecText());
+        return 1;
+    }
+    // The order list names the tests of the catalogue.
+    QString catalogueError;
+    if (!Catalogue::loadShipped(&catalogueError)) {
+        ProgramStart::fatal(QStringLiteral("Serwer Orbivo"), catalogueError);
         return 1;
     }
     if (!parsed) {

@@ -3,6 +3,7 @@
 #include "owntests/owntestfiles.h"
 
 #include "platform/programdir.h"
+#include "quiz/catalogue.h"
 #include "platform/sharedfile.h"
 
 #include <QDir>
@@ -48,7 +49,19 @@ QList<Entry> list(bool decode)
             return a.ok;
         return a.ok ? QString::localeAwareCompare(a.title, b.title) < 0 : false;
     });
+    // What was found joins the catalogue: the usable tests, each with a key of its own.
+    QList<Catalogue::OwnTest> own;
+    for (const Entry &e : std::as_const(out)) {
+        if (e.ok)
+            own << Catalogue::OwnTest{catalogueKey(e.folder), e.title, e.folder};
+    }
+    Catalogue::setOwnTests(own);
     return out;
+}
+
+QString catalogueKey(const QString &folder)
+{
+    return QStringLiteral("wlasny:") + QFileInfo(folder).fileName();
 }
 
 QList<Entry> usable(bool decode)

@@ -24,7 +24,7 @@ struct Entry
 };
 
 // Every subfolder of the root, ordered by title (damaged ones by folder name); checked with the
-// test loader. Hidden folders (a save in progress) are not tests. `decode`: the pictures are
+// test loader. The usable ones join the catalogue as its own tests (Catalogue::ownTests). Hidden folders (a save in progress) are not tests. `decode`: the pictures are
 // decoded too (the file checker); without it their headers are read (menus), and a picture
 // damaged inside is found when the test starts.
 QList<Entry> list(bool decode = false);
@@ -32,6 +32,9 @@ QList<Entry> list(bool decode = false);
 QList<Entry> usable(bool decode = false);
 // The test of that title (exact), or nullptr-like: an entry with an empty folder.
 Entry byTitle(const QString &title);
+
+// The catalogue's key of the own test in that folder: "wlasny:" + the folder's name.
+QString catalogueKey(const QString &folder);
 
 // The title results and the classroom use for an own test: "Test: " + title.
 QString resultTitle(const QString &title);

@@ -6,62 +6,6 @@
 namespace Series {
 
 namespace {
-const QList<Step> &allSteps()
-{
-    static const QList<Step> table = {
-        {1, 1, "miasta_polski", "Test: Wszystko o Polsce [Obecny test (1) z (8): Polska - Największe miasta]", "Obecny test (1) z (8): Polska - Największe miasta", "Obecny test (1) z (8): Polska - Największe miasta"},
-        {1, 2, "Gowy_polska", "Test: Wszystko o Polsce [Obecny test (2) z (8): Polska - Góry i Szczyty]", "Obecny test (2) z (8): Polska - Góry i Szczyty", "Obecny test (2) z (8): Polska - Góry i Szczyty"},
-        {1, 3, "rzeki_polska", "Test: Wszystko o Polsce [Obecny test (3) z (8): Polska - Rzeki i Jeziora]", "Obecny test (3) z (8): Polska - Rzeki i Jeziora", "Obecny test (3) z (8): Polska - Rzeki i Jeziora"},
-        {1, 4, "polska_wojewodztwa", "Test: Wszystko o Polsce [Obecny test (4) z (8): Polska - Województwa]", "Obecny test (4) z (8): Polska - Województwa", "Obecny test (4) z (8): Polska - Województwa"},
-        {1, 5, "sasiedzi_polska", "Test: Wszystko o Polsce [Obecny test (5) z (8): Polska - Państwa sąsiadujące]", "Obecny test (5) z (8): Polska - Państwa sąsiadujące", "Obecny test (5) z (8): Polska - Państwa sąsiadujące"},
-        {1, 6, "Polska_granice", "Test: Wszystko o Polsce [Obecny test (6) z (8): Polska - granice sąsiadów]", "Obecny test (6) z (8): Polska - Granice sąsiadów", "Obecny test (6) z (8): Polska - Granice sąsiadów"},
-        {1, 7, "polska_parki", "Test: Wszystko o Polsce [Obecny test (7) z (8): Polska - Parki narodowe]", "Obecny test (7) z (8): Polska - Parki narodowe", "Obecny test (7) z (8): Polska - Parki narodowe"},
-        {1, 8, "Polska_krainy", "Test: Wszystko o Polsce [Obecny test (8) z (8): Polska - Krainy geograficzne]", "Obecny test (8) z (8): Polska - Krainy geograficzne", "Obecny test (8) z (8): Polska - Krainy geograficzne"},
-        {2, 1, "GryEuropy1", "Test: Wszystko o Europie [Obecny test (1) z (7): Europa - Góry]", "Obecny test (1) z (7): Europa - Góry", "Obecny test (1) z (7): Europa - Góry"},
-        {2, 2, "Wyspy_Europy", "Test: Wszystko o Europie [Obecny test (2) z (7): Europa - Wysp]", "Obecny test (2) z (7): Europa - Wyspy", "Obecny test (2) z (7): Europa - Wyspy"},
-        {2, 3, "polwyspy_europy", "Test: Wszystko o Europie [Obecny test (3) z (7): Europa - Półwyspy]", "Obecny test (3) z (7): Europa - Półwyspy", "Obecny test (3) z (7): Europa - Półwyspy"},
-        {2, 4, "Stolice_europa", "Test: Wszystko o Europie [Obecny test (4) z (7): Europa - Stolice]", "Obecny test (4) z (7): Europa - Stolice", "Obecny test (4) z (7): Europa - Stolice"},
-        {2, 5, "Europa_panstwa", "Test: Wszystko o Europie [Obecny test (5) z (7): Europa - Państwa]", "Obecny test (5) z (7): Europa - Panstwa", "Obecny test (5) z (7): Europa - Państwa"},
-        {2, 6, "E_morza", "Test: Wszystko o Europie [Obecny test (6) z (7): Europa - Morza i Zatoki]", "Obecny test (6) z (7): Europa - Morza i Zatoki", "Obecny test (6) z (7): Europa - Morza i Zatoki"},
-        {2, 7, "Europa_rzeki", "Test: Wszystko o Europie [Obecny test (7) z (7): Europa - Rzeki i Jeziora]", "Obecny test (7) z (7): Europa - Rzeki i Jeziora", "Obecny test (7) z (7): Europa - Rzeki i Jeziora"},
-        {3, 1, "gory_ameryki", "Test: Wszystko o Ameryce Pn i Pd [Obecny test (1) z (7): Ameryka Pn - Góry i Szczyty]", "Obecny test (1) z (7): Ameryka Pn - Góry i Szczyty", "Obecny test (1) z (7): Ameryka Pn - Góry i Szczyty"},
-        {3, 2, "Ameryka_pn_kraje", "Test: Wszystko o Ameryce Pn i Pd [Obecny test (2) z (7): Ameryka PN - Państwa]", "Obecny test (2) z (7): Ameryka PN - Państwa", "Obecny test (2) z (7): Ameryka PN - Państwa"},
-        {3, 3, "Am_pn_wyspy", "Test: Wszystko o Ameryce Pn i Pd [Obecny test (3) z (7): Ameryka PN - Wyspy i Półwyspy]", "Obecny test (3) z (7): Ameryka PN - Wyspy i Półwyspy", "Obecny test (3) z (7): Ameryka PN - Wyspy i Półwyspy"},
-        {3, 4, "Ameryka_pn_rzeki", "Test: Wszystko o Ameryce Pn i Pd [Obecny test (4) z (7): Ameryka PN - Rzeki i Jeziora]", "Obecny test (4) z (7): Ameryka PN - Rzeki i Jeziora", "Obecny test (4) z (7): Ameryka PN - Rzeki i Jeziora"},
-        {3, 5, "Ameryka_pd_panstwa", "Test: Wszystko o Ameryce Pn i Pd [Obecny test (5) z (7): Ameryka PD - Państwa]", "Obecny test (5) z (7): Ameryka PD - Państwa", "Obecny test (5) z (7): Ameryka PD - Państwa"},
-        {3, 6, "Ameryka_pd_rzeki", "Test: Wszystko o Ameryce Pn i Pd [Obecny test (6) z (7): Ameryka PD - Rzeki i Jeziora]", "Obecny test (6) z (7): Ameryka PD - Rzeki i Jeziora", "Obecny test (6) z (7): Ameryka PD - Rzeki i Jeziora"},
-        {3, 7, "Am_pd_stolice", "Test: Wszystko o Ameryce Pn i Pd [Obecny test (7) z (7): Ameryka PD - Stolice]", "Obecny test (7) z (7): Ameryka PD - Stolice", "Obecny test (7) z (7): Ameryka PD - Stolice"},
-        {4, 1, "Azja_gory", "Test: Wszystko o Azji i Afryce [Obecny test (1) z (6): Azja - Góry]", "Obecny test (1) z (6): Azja - Góry", "Obecny test (1) z (6): Azja - Góry"},
-        {4, 2, "Azja_panstwa", "Test: Wszystko o Azji i Afryce [Obecny test (2) z (6): Azja - Państwa]", "Obecny test (2) z (6): Azja - Państwa", "Obecny test (2) z (6): Azja - Państwa"},
-        {4, 3, "Azja_rzeki", "Test: Wszystko o Azji i Afryce [Obecny test (3) z (6): Azja - Rzeki i Jeziora]", "Obecny test (3) z (6): Azja - Rzeki i Jeziora", "Obecny test (3) z (6): Azja - Rzeki i Jeziora"},
-        {4, 4, "Afryka_panstwa", "Test: Wszystko o Azji i Afryce [Obecny test (4) z (6): Afryka - Państwa]", "Obecny test (4) z (6): Afryka - Państwa", "Obecny test (4) z (6): Afryka - Państwa"},
-        {4, 5, "Afryka_gory", "Test: Wszystko o Azji i Afryce [Obecny test (5) z (6): Afryka - Góry i Szczyty]", "Obecny test (5) z (6): Afryka - Góry i Szczyty", "Obecny test (5) z (6): Afryka - Góry i Szczyty"},
-        {4, 6, "afryka_rzeki", "Test: Wszystko o Azji i Afryce [Obecny test (6) z (6): Afryka - Rzeki i Jeziora]", "Obecny test (6) z (6): Afryka - Rzeki i Jeziora", "Obecny test (6) z (6): Afryka - Rzeki i Jeziora"},
-        {5, 1, "miasta_australia", "Test: Wszystko o Australii i Antarktydzie [Obecny test (1) z (6): Australia - Największe miasta]", "Obecny test (1) z (6): Australia - Największe miasta", "Obecny test (1) z (6): Australia - Największe miasta"},
-        {5, 2, "Australia_pustynie", "Test: Wszystko o Australii - i Antarktydzie [Obecny test (2) z (6): Australia - Pustynie]", "Obecny test (2) z (6): Australia - Pustynie", "Obecny test (2) z (6): Australia - Pustynie"},
-        {5, 3, "Australia_gory", "Test: Wszystko o Australii - i Antarktydzie [Obecny test (3) z (6): Australia - Góry i Szczyty]", "Obecny test (3) z (6): Australia - Góry i Szczyty", "Obecny test (3) z (6): Australia - Góry i Szczyty"},
-        {5, 4, "Australia_rzeki", "Test: Wszystko o Australii - i Antarktydzie [Obecny test (4) z (6): Australia - Rzeki i Jeziora]", "Obecny test (4) z (6): Australia - Rzeki i Jeziora", "Obecny test (4) z (6): Australia - Rzeki i Jeziora"},
-        {5, 5, "lodowce_antarktyda", "Test: Wszystko o Australii - i Antarktydzie [Obecny test (5) z (6): Antarktyda - Lodowce i Szczyty]", "Obecny test (5) z (6): Antarktyda - Lodowce i Szczyty", "Obecny test (5) z (6): Antarktyda - Lodowce i Szczyty"},
-        {5, 6, "stacje_antarktyda", "Test: Wszystko o Australii - i Antarktydzie [Obecny test (6) z (6): Antarktyda - Stacje badawcze]", "Obecny test (6) z (6): Antarktyda - Stacje badawcze", "Obecny test (6) z (6): Antarktyda - Stacje badawcze"},
-        {6, 1, "Rozpoznajkontynenty1", "Test: Wszystko o Świecie [Obecny test (1) z (7): Świat - Kontynenty]", "Obecny test (1) z (7): Świat - Kontynenty", "Obecny test (1) z (7): Świat - Kontynenty"},
-        {6, 2, "oceany", "Test: Wszystko o Świecie [Obecny test (2) z (7): Świat - Oceany]", "Obecny test (2) z (7): Świat - Oceany", "Obecny test (2) z (7): Świat - Oceany"},
-        {6, 3, "Wyspynawiecie1", "Test: Wszystko o Świecie [Obecny test (3) z (7): Świat - Wyspy]", "Obecny test (3) z (7): Świat - Wyspy", "Obecny test (3) z (7): Świat - Wyspy"},
-        {6, 4, "wiatry_swiat", "Test: Wszystko o Świecie [Obecny test (4) z (7): Świat - Półwyspy]", "Obecny test (4) z (7): Świat - Półwyspy", "Obecny test (4) z (7): Świat - Półwyspy"},
-        {6, 5, "Gry1", "Test: Wszystko o Świecie [Obecny test (5) z (7): Świat - Góry]", "Obecny test (5) z (7): Świat - Góry", "Obecny test (5) z (7): Świat - Góry"},
-        {6, 6, "szczyty_swiat", "Test: Wszystko o Świecie [Obecny test (6) z (7): Świat - Najwyższe szczyty]", "Obecny test (6) z (7): Świat - Najwyższe szczyty", "Obecny test (6) z (7): Świat - Najwyższe szczyty"},
-        {6, 7, "prady_swiat", "Test: Wszystko o Świecie [Obecny test (7) z (7): Świat - Prądy morskie]", "Obecny test (7) z (7): Świat - Prądy morskie", "Obecny test (7) z (7): Świat - Prądy morskie"},
-        {7, 1, "wysokosci_gor", "Test: Wszystko o Różnych pojęciach [Obecny test (1) z (8): Różne - Wysokości gór]", "Obecny test (1) z (5): Różne - Wysokości gór", "Obecny test (1) z (8): Różne - Wysokości gór"},
-        {7, 2, "Flagi", "Test: Wszystko o Różnych pytaniach [Obecny test (2) z (8): Różne flagi Cz. 1]", "Obecny test (2) z (8): Różne flagi Cz. 1", "Obecny test (2) z (8): Rózne flagi Cz. 1"},
-        {7, 3, "Flagi_panstw2", "Test: Wszystko o Różnych pytaniach [Obecny test (3) z (8): Różne flagi Cz. 2]", "Obecny test (3) z (8): Różne flagi Cz. 2", "Obecny test (3) z (8): Rózne flagi Cz. 2"},
-        {7, 4, "Flagi_panstw3", "Test: Wszystko o Różnych pytaniach [Obecny test (4) z (8): Różne flagi Cz. 3]", "Obecny test (4) z (8): Różne flagi Cz. 3", "Obecny test (4) z (8): Rózne flagi Cz. 3"},
-        {7, 5, "Flagi_panstw4", "Test: Wszystko o Różnych pytaniach [Obecny test (5) z (8): Różne flagi Cz. 4]", "Obecny test (5) z (8): Różne flagi Cz. 4", "Obecny test (5) z (8): Rózne flagi Cz. 4"},
-        {7, 6, "Panstwa_i_stolice", "Test: Wszystko o Różnych pytaniach [Obecny test (6) z (8): Rózne Państwa i Stolice]", "Obecny test (6) z (8): Rózne Państwa i Stolice", "Obecny test (6) z (8): Różne Państwa i Stolice"},
-        {7, 7, "pojecia_geograficzne", "Test: Wszystko o Różnych pytaniach Cz.1 [Obecny test (7) z (7): Różne pojęcia geograficzne]", "Obecny test (7) z (8): Różne pojęcia geograficzne", "Obecny test (7) z (8): Różne pojęcia geograficzne"},
-        {7, 8, "Pojecia_geograficzne_cz_2", "Test: Wszystko o Różnych pytaniach Cz.2 [Obecny test (8) z (8): Różne pojęcia geograficzne]", "Obecny test (8) z (8): Różne pojęcia geograficzne", "Obecny test (8) z (8): Różne pojęcia geograficzne"},
-    };
-    return table;
-}
-
 struct GradeRange
 {
     int series;
@@ -167,23 +111,14 @@ const QList<GradeRange> &grades()
 
 const QList<Row> &rows()
 {
-    static const QList<Row> table = {
-        {1, "O_Polsce", 8, 97, "Test: Wszystko o Polsce"},
-        {2, "o_europie", 7, 92, "Test: Wszystko o Europie"},
-        {3, "o_amerykach", 7, 73, "Test: Wszystko o Ameryce PN i PD"},
-        {4, "o_Azji", 6, 77, "Test: Wszystko o Azji i Afryce"},
-        {5, "o_australii", 6, 40, "Test: Wszystko o Australii i Antarktydzie"},
-        {6, "o_swiecie", 7, 64, "Test: Wszystko o Świecie"},
-        {7, "O_pojeciach", 8, 120, "Test: Wszystko o Różnych pytaniach"},
-    };
-    return table;
+    return Catalogue::seriesRows();
 }
 
 } // namespace Series
 
 const TestEntry &Series::Step::test() const
 {
-    // Every step names an entry of the catalogue (checked by the tests of the tables).
+    // Every step names a test of the catalogue (checked when its manifest is read).
     return *Catalogue::byKey(QString::fromUtf8(key));
 }
 
@@ -200,7 +135,7 @@ const Row *row(int number)
 
 const Step *step(int series, int s)
 {
-    for (const Step &st : allSteps()) {
+    for (const Step &st : Catalogue::seriesSteps()) {
         if (st.series == series && st.step == s)
             return &st;
     }
@@ -210,7 +145,7 @@ const Step *step(int series, int s)
 QList<const Step *> steps(int series)
 {
     QList<const Step *> out;
-    for (const Step &st : allSteps()) {
+    for (const Step &st : Catalogue::seriesSteps()) {
         if (st.series == series)
             out << &st;
     }
@@ -245,6 +180,16 @@ QString grade(int series, int good)
             return QString::fromUtf8(g.grade);
     }
     return QString();
+}
+
+QStringList gradeTexts()
+{
+    QStringList texts;
+    for (const GradeRange &g : grades()) {
+        if (!texts.contains(QString::fromUtf8(g.grade)))
+            texts << QString::fromUtf8(g.grade);
+    }
+    return texts;
 }
 
 QString summary(const QString &title, int good, int bad, const QString &seriesTime)

@@ -6,7 +6,8 @@
 struct TestEntry;
 
 // The seven all-about series ("Wszystko o..."): each chains the map tests of a region into one
-// long test with one combined grade.
+// long test with one combined grade. Their steps and texts are part of the catalogue (its
+// manifest); the combined grades are kept here.
 namespace Series {
 
 struct Step
@@ -28,6 +29,7 @@ struct Row
     int steps;
     int total;              // number of tasks of the whole series
     const char *finishedTitle;
+    const char *listTitle;  // the all-tests list's text
 };
 
 const QList<Row> &rows();
@@ -43,6 +45,8 @@ QStringList missingFiles(int series);
 
 // The combined grade of a finished series for its good answers; empty above the last range.
 QString grade(int series, int good);
+// Every grade text a series can give.
+QStringList gradeTexts();
 
 // The summary shown after a step when the live-score option is on.
 QString summary(const QString &title, int good, int bad, const QString &seriesTime);

@@ -11,29 +11,8 @@
 #include <QSaveFile>
 
 namespace {
-const char *const Tests[] = {
-    "Test: Polska - Największe miasta", "Test: Polska - Rzeki i Jeziora", "Test: Polska - Góry i Szczyty",
-    "Test: Polska - Państwa sąsiadujące", "Test: Polska - Długości granic sąsiadów", "Test: Polska - Województwa",
-    "Test: Polska - Parki narodowe", "Test: Polska - Krainy geograficzne", "Test: Europa - Stolice",
-    "Test: Europa - Państwa", "Test: Europa - Góry", "Test: Europa - Wyspy", "Test: Europa - Półwyspy",
-    "Test: Europa - Morza i Zatoki", "Test: Europa - Rzeki i Jeziora", "Test: Azja - Państwa",
-    "Test: Azja - Góry i Szczyty", "Test: Azja - Rzeki i Jeziora", "Test: Ameryka PN - Góry i Szczyty",
-    "Test: Ameryka PN - Wyspy i Półwyspy", "Test: Ameryka PN - Państwa", "Test: Ameryka PN - Rzeki i Jeziora",
-    "Test: Ameryka PD - Stolice", "Test: Ameryka PD - Państwa", "Test: Ameryka PD - Rzeki i Jeziora",
-    "Test: Afryka - Góry i Szczyty", "Test: Afryka - Rzeki i Jeziora", "Test: Afryka - Państwa",
-    "Test: Antarktyda - Lodowce i Szczyty", "Test: Antarktyda - Stacje badawcze",
-    "Test: Australia - Największe miasta", "Test: Australia - Góry i Szczyty", "Test: Australia - Pustynie",
-    "Test: Australia - Rzeki i Jeziora", "Test: Różne - Flagi państw Cz. 1", "Test: Różne - Flagi państw Cz. 2",
-    "Test: Różne - Flagi państw Cz. 3", "Test: Różne - Flagi państw Cz. 4", "Test: Różne - Wysokości gór",
-    "Test: Różne - Państwa i Stolice", "Test: Różne - Pojęcia geograficzne Cz. 1",
-    "Test: Różne - Pojęcia geograficzne Cz. 2", "Test: Świat - Kontynenty", "Test: Świat - Oceany",
-    "Test: Świat - Wyspy", "Test: Świat - Półwyspy", "Test: Świat - Góry", "Test: Świat - Najwyższe szczyty",
-    "Test: Świat - Prądy morskie", "Test: Wszystko o Polsce", "Test: Wszystko o Europie",
-    "Test: Wszystko o Ameryce Pn i Pd", "Test: Wszystko o Azji i Afryce",
-    "Test: Wszystko o Australii i Antarktydzie", "Test: Wszystko o Świecie",
-    "Test: Wszystko o Różnych pytaniach", "Test: Odgadnij miejsce na ziemi"};
-constexpr int TestCount = int(sizeof(Tests) / sizeof(Tests[0]));
-constexpr int SingleTests = 49; // then the seven series, then the game
+// The results filter's choices: the catalogue's tests and series, then the game.
+const QString GameTitle = QStringLiteral("Test: Odgadnij miejsce na ziemi");
 
 // ASCII letters folded, every other character as it is.
 QChar foldAscii(QChar c)
@@ -70,24 +49,30 @@ const QStringList &gradeChoices()
 
 const QStringList &testChoices()
 {
-    static const QStringList list = [] {
-        QStringList l;
-        for (const char *t : Tests)
-            l << QString::fromUtf8(t);
-        return l;
-    }();
+    // Rebuilt when another catalogue has been read.
+    static QStringList list;
+    static int builtFrom = -1;
+    if (builtFrom != Catalogue::generation()) {
+        list.clear();
+        for (const TestEntry &e : Catalogue::tests())
+            list << QString::fromUtf8(e.filterTitle);
+        for (const Series::Row &row : Series::rows())
+            list << QString::fromUtf8(row.listTitle);
+        list << GameTitle;
+        builtFrom = Catalogue::generation();
+    }
     return list;
 }
 
 QStringList otherTitles(const QString &choice)
 {
     const int index = int(testChoices().indexOf(choice));
+    const int singles = int(Catalogue::tests().size());
     QString title;
-    if (index >= 0 && index < SingleTests && index < Catalogue::tests().size())
-        title = Catalogue::tests().at(index).titleText(); // the catalogue lists the tests in the same order
-    else if (index >= SingleTests && index < SingleTests + 7)
-        if (const Series::Row *row = Series::row(index - SingleTests + 1))
-            title = QString::fromUtf8(row->finishedTitle);
+    if (index >= 0 && index < singles)
+        title = Catalogue::tests().at(index).titleText();
+    else if (index >= singles && index < singles + Series::rows().size())
+        title = QString::fromUtf8(Series::rows().at(index - singles).finishedTitle);
     if (title.isEmpty() || title == choice)
         return {};
     return {title};
@@ -122,8 +107,9 @@ int searchTest(const QString &answer)
 {
     static const QString prefix = QStringLiteral("Test: ");
     const QString wanted = startsWithAsciiFolded(answer, prefix) ? answer : prefix + answer;
-    for (int i = 0; i < TestCount; ++i) {
-        if (startsWithAsciiFolded(testChoices().at(i), wanted))
+    const QStringList &choices = testChoices();
+    for (int i = 0; i < choices.size(); ++i) {
+        if (startsWithAsciiFolded(choices.at(i), wanted))
             return i;
     }
     return -1;

@@ -1,7 +1,7 @@
 #pragma once
-// The all-tests list: every test and all-about series that the random draw can pick, in a fixed
-// order, each known by its title and started by its menu command. The single tests come first
-// (rows 1 to 49; the test file checker lists them), the seven series last.
+// The all-tests list: every test and all-about series that the random draw can pick, each known
+// by its title and started by its menu command, built from the catalogue. The single tests come
+// first in the catalogue's order (the test file checker lists them), the series last.
 
 #include <QList>
 #include <QString>
@@ -27,10 +27,11 @@ struct Row
 const QList<Row> &rows();
 // The row whose title is exactly this text (letter case counts), or nullptr.
 const Row *byTitle(const QString &title);
-// The single tests: rows 1 to 49.
+// The single tests: the rows before the series.
 QList<Row> singleTests();
 
-// The ranges a draw takes its pool from, in the order of their buttons on screen.
+// The ranges a draw takes its pool from, in the order of their buttons on screen (the
+// catalogue's draw ranges; these names are the shipped ones).
 enum class Range {
     All,
     Poland,
@@ -49,14 +50,16 @@ enum class Range {
 struct RangeButton
 {
     Range range;
-    const char *name;    // object name of the range button
-    const char *caption;
-    int first;           // rows first..last (1-based) make the pool
-    int last;
+    QString name;        // object name of the range button
+    QString caption;
+    bool chosen;         // the pupil selects the candidates from the whole list
 };
 
-const QList<RangeButton> &rangeButtons();
-// The pool of a range: its titles in list order.
+QList<RangeButton> rangeButtons();
+// The pool of a range: its titles in list order. Every row for "all" and "chosen" ranges, the
+// tests of its region for the others; a test the catalogue keeps out of the draw in none.
 QStringList pool(Range range);
+// Whether the pupil chooses the candidates of that range.
+bool isChosen(Range range);
 
 } // namespace AllTests

@@ -18,8 +18,8 @@ DrawRangeBox::DrawRangeBox(const QString &caption, TestDraw &draw, QWidget *pare
     column->setSpacing(0);
     auto *group = new QButtonGroup(this);
     for (const AllTests::RangeButton &b : AllTests::rangeButtons()) {
-        auto *radio = new QRadioButton(QString::fromUtf8(b.caption), this);
-        radio->setObjectName(QString::fromUtf8(b.name));
+        auto *radio = new QRadioButton(b.caption, this);
+        radio->setObjectName(b.name);
         group->addButton(radio);
         column->addWidget(radio);
         m_buttons << radio;
@@ -55,7 +55,7 @@ DrawRangeBox::DrawRangeBox(const QString &caption, TestDraw &draw, QWidget *pare
 
 QRadioButton *DrawRangeBox::button(AllTests::Range range) const
 {
-    const QList<AllTests::RangeButton> &table = AllTests::rangeButtons();
+    const QList<AllTests::RangeButton> table = AllTests::rangeButtons();
     for (int i = 0; i < table.size(); ++i) {
         if (table.at(i).range == range)
             return m_buttons.at(i);
@@ -65,13 +65,13 @@ QRadioButton *DrawRangeBox::button(AllTests::Range range) const
 
 void DrawRangeBox::choose(AllTests::Range range)
 {
-    const bool all = range == AllTests::Range::All || range == AllTests::Range::Chosen;
+    const bool all = range == AllTests::Range::All || AllTests::isChosen(range);
     if (all)
         System::busyCursor();
     list->hide();
     list->clear();
     m_draw.setRange(range);
-    if (range == AllTests::Range::Chosen) {
+    if (AllTests::isChosen(range)) {
         list->addItems(m_draw.pool());
         list->show();
     }

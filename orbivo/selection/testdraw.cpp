@@ -19,7 +19,7 @@ void TestDraw::setRange(AllTests::Range range)
 
 QStringList TestDraw::candidates() const
 {
-    if (m_range != AllTests::Range::Chosen)
+    if (!AllTests::isChosen(m_range))
         return m_pool;
     QStringList out;
     for (int i = 0; i < m_pool.size(); ++i) {

@@ -29,137 +29,12 @@
 
 namespace {
 
-// The topic and series buttons of the choice pages, top to bottom.
-struct Choice
+// The catalogue's page that fills each choice page of the stack.
+QString pageId(TestWizard::Page page)
 {
-    const char *name;
-    const char *caption;
-    const char *key; // the catalogue entry, or the series command on the "WSZYSTKO O..." page
-};
-
-struct ChoicePage
-{
-    TestWizard::Page page;
-    const char *name;
-    const char *heading;
-    const char *loadButton;
-    QList<Choice> choices;
-};
-
-// What a series started from the series page shows for its first test: the title label and
-// the status (and caption) text. Asia's names its first test in full, and the various terms
-// count eight tests, where the main menu's texts differ.
-struct SeriesTexts
-{
-    int number;
-    const char *label;
-    const char *status;
-};
-
-const SeriesTexts *seriesTexts(int number)
-{
-    static const QList<SeriesTexts> table = {
-        {1, "Test: Wszystko o Polsce [Obecny test (1) z (8): Polska - Największe miasta]",
-         "Obecny test (1) z (8): Polska - Największe miasta"},
-        {2, "Test: Wszystko o Europie [Obecny test (1) z (7): Europa - Góry]", "Obecny test (1) z (7): Europa - Góry"},
-        {3, "Test: Wszystko o Ameryce Pn i Pd [Obecny test (1) z (7): Ameryka Pn - Góry i Szczyty]",
-         "Obecny test (1) z (7): Ameryka Pn - Góry i Szczyty"},
-        {4, "Test: Wszystko o Azji i Afryce [Obecny test (1) z (6): Azja - Góry i Szczyty]",
-         "Obecny test (1) z (6): Azja - Góry i Szczyty"},
-        {5, "Test: Wszystko o Australii i Antarktydzie [Obecny test (1) z (6): Australia - Największe miasta]",
-         "Obecny test (1) z (6): Australia - Największe miasta"},
-        {6, "Test: Wszystko o Świecie [Obecny test (1) z (7): Świat - Kontynenty]",
-         "Obecny test (1) z (7): Świat - Kontynenty"},
-        {7, "Test: Wszystko o Różnych pojęciach [Obecny test (1) z (8): Różne - Wysokości gór]",
-         "Obecny test (1) z (8): Różne - Wysokości gór"},
-    };
-    for (const SeriesTexts &t : table)
-        if (t.number == number)
-            return &t;
-    return nullptr;
-}
-
-const QList<ChoicePage> &choicePages()
-{
-    static const QList<ChoicePage> table = {
-        {TestWizard::Poland, "Polska", "Karta: POLSKA", "pol_laduj",
-         {{"pol_miasta", "NAJWIĘKSZE MIASTA", "miasta_polski"},
-          {"pol_gory", "GÓRY I SZCZYTY", "Gowy_polska"},
-          {"pol_rzeki", "RZEKI I JEZIORA", "rzeki_polska"},
-          {"pol_wojewodztwa", "WOJEWÓDZTWA", "polska_wojewodztwa"},
-          {"pol_sasiady", "PAŃSTWA SĄSIADUJACE", "sasiedzi_polska"},
-          {"pol_granice", "DŁUGOŚCI GRANIC SĄSIADÓW", "Polska_granice"},
-          {"pol_parki", "PARKI NARODOWE", "polska_parki"},
-          {"pol_krainy", "KRAINY GEOGRAFICZNE", "Polska_krainy"}}},
-        {TestWizard::Europe, "Europa", "Karta: EUROPA", "SpeedButton2",
-         {{"E_gory", "GÓRY", "GryEuropy1"},
-          {"E_wyspy", "WYSPY", "Wyspy_Europy"},
-          {"E_polwyspy", "PÓŁWYSPY", "polwyspy_europy"},
-          {"E_stolice", "STOLICE", "Stolice_europa"},
-          {"eu_panstwa", "PAŃSTWA", "Europa_panstwa"},
-          {"e_morza", "MORZA I ZATOKI", "E_morza"},
-          {"Eu_rzeki", "RZEKI I JEZIORA", "Europa_rzeki"}}},
-        {TestWizard::NorthAmerica, "Ameryki", "Karta: AMERYKA PÓŁNOCNA ", "SpeedButton4",
-         {{"Ameryka_pn_gory", "GÓRY I SZCZYTY", "gory_ameryki"},
-          {"am_pn_rzeki", "RZEKI I JEZIORA", "Ameryka_pn_rzeki"},
-          {"A_pn_polwyspy", "WYSPY I PÓŁWYSPY", "Am_pn_wyspy"},
-          {"A_pn_panstwa", "PAŃSTWA", "Ameryka_pn_kraje"}}},
-        {TestWizard::Asia, "Azja", "Karta: AZJA", "Azja_gory",
-         {{"Azja_gory_2", "GÓRY I SZCZYTY", "Azja_gory"},
-          {"Azja_pa", "PAŃSTWA", "Azja_panstwa"},
-          {"Azja_rz", "RZEKI I JEZIORA", "Azja_rzeki"}}},
-        {TestWizard::Australia, "Australia", "Karta: AUSTRALIA", "SpeedButton7",
-         {{"Aus_gory", "GÓRY I SCZYTY", "Australia_gory"},
-          {"Aus_pustynie", "PUSTYNIE", "Australia_pustynie"},
-          {"Aus_miasta", "NAJWIĘKSZE MIASTA", "miasta_australia"},
-          {"Aus_rzeki", "RZEKI I JEZIORA", "Australia_rzeki"}}},
-        {TestWizard::Africa, "Afryka", "Karta: AFRYKA", "SpeedButton9",
-         {{"Afr_gory", "GÓRY I SCZYTY", "Afryka_gory"},
-          {"Afr_rzeki", "RZEKI I JEZIORA", "afryka_rzeki"},
-          {"Afr_panstwa", "PAŃSTWA", "Afryka_panstwa"}}},
-        {TestWizard::Antarctica, "Antarktyda", "Karta: ANTARKTYDA", "SpeedButton11",
-         {{"antarktyda_lodowce", "LODOWCE I SZCZYTY", "lodowce_antarktyda"},
-          {"antarktyda_stacje", "STACJE BADAWCZE", "stacje_antarktyda"}}},
-        {TestWizard::World, "Swiat", "Karta: ŚWIAT", "SpeedButton13",
-         {{"swiat_kontynenty", "ROZPOZNAJ KONTYNENTY", "Rozpoznajkontynenty1"},
-          {"swiat_oceany", "ROZPOZNAJ OCEANY", "oceany"},
-          {"swiat_wyspy", "WYSPY", "Wyspynawiecie1"},
-          {"swiat_polwyspy", "PÓŁWYSPY", "wiatry_swiat"},
-          {"swiat_gory", "GÓRY", "Gry1"},
-          {"swiat_szczyty", "NAJWYŻSZE SZCZYTY", "szczyty_swiat"},
-          {"swait_prady", "PRĄDY MORSKIE", "prady_swiat"}}},
-        {TestWizard::Various, "Rozne", "Karta: RÓŻNE TESTY", "SpeedButton15",
-         {{"rozne_wysokosci", "DOPASUJ WYSOKOŚCI DO SZCZYTU", "wysokosci_gor"},
-          {"rozne_flagi", "FLAGI PAŃSTW CZ. 1", "Flagi"},
-          {"rozne_flagi2", "FLAGI PAŃSTW CZ. 2", "Flagi_panstw2"},
-          {"rozne_flagi3", "FLAGI PAŃSTW CZ. 3", "Flagi_panstw3"},
-          {"rozne_flagi4", "FLAGI PAŃSTW CZ. 4", "Flagi_panstw4"},
-          {"rozne_panstwa", "PAŃSTWA I STOLICE", "Panstwa_i_stolice"},
-          {"pojecia_geo", "POJĘCIA GEOGRAFICZNE CZĘŚĆ 1", "pojecia_geograficzne"},
-          {"pojecia_geo2", "POJĘCIA GEOGRAFICZNE CZĘŚĆ 2", "Pojecia_geograficzne_cz_2"}}},
-        {TestWizard::SouthAmerica, "Ameryka_pd", "Karta: AMERYKA POŁUDNIOWA", "SpeedButton17",
-         {{"Am_pd_panstwa", "PAŃSTWA", "Ameryka_pd_panstwa"},
-          {"Am_pd_rzeki", "RZEKI I JEZIORA", "Ameryka_pd_rzeki"},
-          {"Am_pd_stolice", "STOLICE", "Am_pd_stolice"}}},
-        {TestWizard::AllAbout, "Wszystkie_testy", "Karta: WSZYSTKO O...", "SpeedButton19",
-         {{"Wszystko_polska", "POLSCE", "O_Polsce"},
-          {"wszystko_o_europie", "EUROPIE", "o_europie"},
-          {"wszystko_o_amerykach", "AMERYCE PÓŁNOCNEJ I POŁUDNIOWEJ", "o_amerykach"},
-          {"wszystko_o_azji", "AZJI I AFRYCE", "o_Azji"},
-          {"wszystko_o_australii", "AUSTRALII I ANTARKTYDZIE", "o_australii"},
-          {"wszystko_o_swiat", "ŚWIECIE", "o_swiecie"},
-          {"Wszystko_rozne", "RÓŻNYCH POJĘCIACH GEOGRAFICZNYCH", "O_pojeciach"}}},
-    };
-    return table;
-}
-
-const ChoicePage *choicePage(TestWizard::Page page)
-{
-    for (const ChoicePage &p : choicePages()) {
-        if (p.page == page)
-            return &p;
-    }
-    return nullptr;
+    static const char *const ids[] = {"",     "Poland",     "Europe", "NorthAmerica", "Asia",        "Australia",
+                                      "Africa", "Antarctica", "World",  "Various",      "SouthAmerica", "AllAbout"};
+    return page > TestWizard::Start && page <= TestWizard::AllAbout ? QString::fromLatin1(ids[page]) : QString();
 }
 
 // The start list: each item leads to a page, the last one to the game.
@@ -184,10 +59,6 @@ const StartItem StartItems[] = {
     {"WYLOSUJ TEST...", TestWizard::Draw},
     {"SPRAWDŹ CO TO ZA MIEJSCE NA ZIEMI", TestWizard::PageCount},
 };
-
-// The wizard's own status panel text for Poland's cities; every other topic shows its title.
-const char *const PolandCitiesKey = "miasta_polski";
-const char *const PolandCitiesPanel = "Test: Polska - Najwieksze miasta";
 
 const QColor Navy(0, 0, 128);
 
@@ -348,16 +219,18 @@ QWidget *TestWizard::buildStartPage()
 
 QWidget *TestWizard::buildChoicePage(Page page)
 {
-    const ChoicePage *table = choicePage(page);
+    const QString id = pageId(page);
+    const Catalogue::WizardPage *table = Catalogue::wizardPage(id);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("choices"));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(18, 14, 0, 0);
     layout->setSpacing(10);
     auto *group = new QButtonGroup(this);
-    for (const Choice &c : table->choices) {
-        auto *radio = new QRadioButton(QString::fromUtf8(c.caption), content);
-        radio->setObjectName(QString::fromUtf8(c.name));
+    const QList<Catalogue::WizardChoice> choices = table ? table->choices : QList<Catalogue::WizardChoice>();
+    for (const Catalogue::WizardChoice &c : choices) {
+        auto *radio = new QRadioButton(c.caption, content);
+        radio->setObjectName(c.name);
         QFont f = radio->font();
         f.setBold(true);
         f.setPointSize(f.pointSize() + 1);
@@ -371,13 +244,14 @@ QWidget *TestWizard::buildChoicePage(Page page)
         pal.setColor(QPalette::WindowText, checked ? QColor(255, 213, 74) : QColor(Qt::white));
         button->setPalette(pal);
     });
-    group->buttons().first()->setChecked(true);
+    if (!group->buttons().isEmpty())
+        group->buttons().first()->setChecked(true);
     layout->addStretch(1);
     m_groups[page] = group;
 
-    QPushButton *load = loadTestButton(QString::fromUtf8(table->loadButton), nullptr);
+    QPushButton *load = loadTestButton(table ? table->loadButton : QStringLiteral("laduj_") + id, nullptr);
     connect(load, &QPushButton::clicked, this, [this, page] { this->load(page); });
-    return pageFrame(page, QString::fromUtf8(table->name), QString::fromUtf8(table->heading), content, load);
+    return pageFrame(page, table ? table->name : id, table ? table->heading : QString(), content, load);
 }
 
 QWidget *TestWizard::buildDrawPage()
@@ -597,27 +471,22 @@ void TestWizard::load(Page page)
         });
         return;
     }
-    const ChoicePage *table = choicePage(page);
-    if (!table)
+    const Catalogue::WizardPage *table = Catalogue::wizardPage(pageId(page));
+    if (!table || !m_groups[page])
         return;
     const int index = m_groups[page]->buttons().indexOf(m_groups[page]->checkedButton());
-    if (index < 0)
+    if (index < 0 || index >= table->choices.size())
         return;
-    const QString key = QString::fromUtf8(table->choices.at(index).key);
+    const Catalogue::WizardChoice choice = table->choices.at(index);
     command([&] {
         if (page == AllAbout) {
+            // The series page's own texts for the first test, where it has them.
             for (const Series::Row &s : Series::rows()) {
-                if (key != QLatin1String(s.key))
-                    continue;
-                if (const SeriesTexts *t = seriesTexts(s.number))
-                    emit seriesRequested(s.number, QString::fromUtf8(t->label), QString::fromUtf8(t->status));
-                else
-                    emit seriesRequested(s.number);
+                if (choice.key == QLatin1String(s.key))
+                    emit seriesRequested(s.number, choice.label, choice.status);
             }
-        } else if (const TestEntry *entry = Catalogue::byKey(key)) {
-            const QString panel = key == QLatin1String(PolandCitiesKey) ? QString::fromUtf8(PolandCitiesPanel)
-                                                                         : entry->titleText();
-            emit topicRequested(key, panel);
+        } else if (const TestEntry *entry = Catalogue::byKey(choice.key)) {
+            emit topicRequested(choice.key, QString::fromUtf8(entry->wizardPanel));
         }
         // A test that started owns the main window now; after a refusal the wizard stays on
         // its page for another choice.

@@ -535,8 +535,9 @@ void MainWindow::fillOwnTestsMenu(QMenu *menu)
         }
         any = true;
         QAction *a = menu->addAction(e.title);
-        const QString folder = e.folder, title = e.title;
-        connect(a, &QAction::triggered, this, [this, folder, title] { m_launcher.launchOwn(folder, title); });
+        const QString key = OwnTestLibrary::catalogueKey(e.folder);
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { m_launcher.launchByKey(key); });
     }
     if (entries.isEmpty() || !any)
         menu->addAction(QStringLiteral("(brak własnych testów)"))->setEnabled(false);

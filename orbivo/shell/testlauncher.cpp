@@ -93,6 +93,9 @@ bool TestLauncher::launchOwnByTitle(const QString &title)
 
 bool TestLauncher::launchByKey(const QString &key)
 {
+    // A teacher's own test of the catalogue starts from its folder.
+    if (const Catalogue::OwnTest *own = Catalogue::ownByKey(key))
+        return launchOwn(own->folder, own->title);
     const TestEntry *e = Catalogue::byKey(key);
     if (!e)
         return false;

@@ -4,6 +4,7 @@
 #include "owntests/owntestarchive.h"
 #include "owntests/owntestlibrary.h"
 #include "protocol/owntestlines.h"
+#include "quiz/catalogue.h"
 
 int orderOwnTestByTitle(ClassroomServer &server, const QString &title, const QStringList &names, QString *error)
 {
@@ -24,8 +25,10 @@ int orderOwnTestByTitle(ClassroomServer &server, const QString &title, const QSt
 
 QStringList ownTestTitles()
 {
+    // A fresh look into "Własne testy" brings the catalogue's own tests up to date.
+    OwnTestLibrary::list();
     QStringList titles;
-    for (const OwnTestLibrary::Entry &e : OwnTestLibrary::usable())
-        titles << e.title;
+    for (const Catalogue::OwnTest &t : Catalogue::ownTests())
+        titles << t.title;
     return titles;
 }

@@ -18,10 +18,8 @@ const QSet<QString> &knownGrades()
             for (int good = 0; good <= markers; ++good)
                 set.insert(Grades::forTest(markers, good).text);
         }
-        for (const Series::Row &r : Series::rows()) {
-            for (int good = 0; good <= r.total; ++good)
-                set.insert(Series::grade(r.number, good));
-        }
+        for (const QString &grade : Series::gradeTexts())
+            set.insert(grade);
         set.remove(QString());
         return set;
     }();

@@ -1,9 +1,12 @@
-// Checks every map test shipped in data/: both text files parse and agree, the picture decodes,
+// Checks every map test shipped in data/: the catalogue (Katalog.json, also as the build copies
+// it into the program folder) names each of them and only shipped files, both text files parse and agree, the picture decodes,
 // the marker boxes lie inside the picture without overlapping, and each all-about series whose
 // files are all shipped has exactly its number of tasks; all 49 catalogue tests and all seven
 // series are shipped. The political map of Europe is also
 // checked where a school atlas is strict: Crimea in Ukraine's colour, Northern Cyprus in
 // Cyprus's, and neighbours in colours one can tell apart.
+#include "doubles.h"
+
 #include "platform/programdir.h"
 #include "quiz/catalogue.h"
 #include "quiz/markerwidgets.h"
@@ -184,6 +187,8 @@ class TestShippedData : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { useShippedCatalogue(); }
+    void programFolderCatalogue();
     void testFiles_data();
     void testFiles();
     void catalogueFiles_data();
@@ -197,6 +202,20 @@ private slots:
     void mapLayouts();
     void namesFitTheColumn();
 };
+
+// The program reads the catalogue from its folder: the build's copy is the shipped one, and it
+// reads without a complaint.
+void TestShippedData::programFolderCatalogue()
+{
+    const QString before = ProgramDir::setPath(QStringLiteral(ORBIVO_PROGRAM_DIR));
+    QString error;
+    const bool loaded = Catalogue::loadShipped(&error);
+    ProgramDir::setPath(before);
+    QVERIFY2(loaded, qPrintable(error));
+    QFile copy(QStringLiteral(ORBIVO_PROGRAM_DIR "/") + Catalogue::FileName);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), shippedCatalogueBytes());
+}
 
 void TestShippedData::testFiles_data()
 {
@@ -261,12 +280,14 @@ void TestShippedData::catalogueFiles_data()
                                 << QString::fromUtf8(t.picture);
 }
 
-// The three files of each catalogue test, looked up as the program looks them up.
+// The three files of each catalogue test, looked up as the program looks them up; the
+// description file is named after the configuration file.
 void TestShippedData::catalogueFiles()
 {
     QFETCH(QString, config);
     QFETCH(QString, description);
     QFETCH(QString, picture);
+    QCOMPARE(description.toLower(), config.left(config.size() - 4).toLower() + "_o.dat");
     QStringList missing;
     for (const QString &f : {config, description, picture})
         if (!QFile::exists(ProgramDir::resolve(dataDir, f)))

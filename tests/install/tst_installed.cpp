@@ -7,6 +7,7 @@
 #include "extras/helppages.h"
 #include "platform/programdir.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "quiz/maptestwindow.h"
 #include "results/resultdialog.h"
 #include "shell/application.h"
@@ -54,6 +55,9 @@ void TestInstalled::initTestCase()
     QCOMPARE(ProgramDir::path(), QDir::cleanPath(prefix + "/share/orbivo"));
     QCOMPARE(ProgramDir::writablePath(), QDir::cleanPath(home + "/.local/share/Orbivo"));
     QCOMPARE(ProgramDir::program("Hardlook"), prefix + "/bin/Hardlook");
+    // The catalogue of the shipped tests is installed with them and read as at start-up.
+    QString error;
+    QVERIFY2(Catalogue::loadShipped(&error), qPrintable(error));
     // The help window's pages and the licence are installed with the program.
     QVERIFY(HelpPages::available(HelpPages::folder()));
     // The contents name every installed page.

@@ -22,6 +22,7 @@ class TestSeries : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { useShippedCatalogue(); }
     void combinedGradeBoundaries_data();
     void combinedGradeBoundaries();
     void tablesAreConsistent();

@@ -98,6 +98,7 @@ private:
 
 void TestJournal::initTestCase()
 {
+    useShippedCatalogue();
     if (!TestPostgres::binDir().isEmpty() && !m_pg.start(&m_pgError))
         QFAIL(qPrintable(QStringLiteral("PostgreSQL is installed but did not start: ") + m_pgError));
 }

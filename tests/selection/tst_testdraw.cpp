@@ -1,5 +1,7 @@
 // The random draw without its window: the generator, the all-tests list and its ranges, the
 // draw's rules.
+#include "doubles.h"
+
 #include "quiz/catalogue.h"
 #include "quiz/series.h"
 #include "selection/alltests.h"
@@ -14,6 +16,7 @@ class TestTestDraw : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { useShippedCatalogue(); }
     void generatorFollowsTheRunTimeFormula();
     void poolsOfTheRanges_data();
     void poolsOfTheRanges();

@@ -2,6 +2,7 @@
 // 127.0.0.1, with a PostgreSQL server the test starts itself: every result lands in the results
 // file and, with every field, in the school's journal; the password never shows.
 
+#include "doubles.h"
 #include "testpostgres.h"
 
 #include "core/classroomserver.h"
@@ -69,6 +70,7 @@ private:
 
 void TestLessonJournal::initTestCase()
 {
+    useShippedCatalogue();
     QString error;
     if (!TestPostgres::binDir().isEmpty())
         QVERIFY2(m_pg.start(&error), qPrintable(error));

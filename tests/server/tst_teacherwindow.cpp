@@ -6,6 +6,7 @@
 #include "common/programstart.h"
 #include "core/classroomserver.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "window/passworddialog.h"
 #include "window/teacherwindow.h"
 #include "window/testorderdialog.h"
@@ -68,6 +69,7 @@ private slots:
     void closingAsksWhileResultsWait();
     void passwordTypedTwice();
     void orderListHoldsEveryCode();
+    void orderListTakesATestAddedInTheCatalogue();
     void screenReadersFindTheWindows();
 };
 
@@ -194,6 +196,29 @@ void TestTeacherWindow::orderListHoldsEveryCode()
     d.list->setCurrentRow(10);
     QCOMPARE(d.code(), 20);
     QVERIFY(d.list->item(10)->text().contains(QStringLiteral("Europa - Góry")));
+}
+
+// A test added in the catalogue only is offered by its code, after the other tests and before
+// the series.
+void TestTeacherWindow::orderListTakesATestAddedInTheCatalogue()
+{
+    useShippedCatalogue();
+    const int singles = Catalogue::tests().size();
+    QJsonObject test{{"code", 66}, {"key", "polska_miasta_woj"}, {"region", "Polska"}, {"item", "Miasta wojewódzkie"},
+                     {"title", "Test: Polska - Miasta wojewódzkie"}, {"panel", "Test: Polska - Miasta wojewódzkie"},
+                     {"config", "PMW.dat"}, {"description", "PMW_o.dat"}, {"picture", "Polska_miasta_woj.jpg"},
+                     {"notice", "Polska - Miasta wojewódzkie"}, {"group", "P"}};
+    QString error;
+    QVERIFY2(Catalogue::loadData(shippedCatalogueWith(test), &error), qPrintable(error));
+    {
+        TestOrderDialog d;
+        QCOMPARE(d.list->item(singles)->data(Qt::UserRole).toInt(), 66);
+        QCOMPARE(d.list->item(singles)->text(), QStringLiteral("66   Test: Polska - Miasta wojewódzkie"));
+        QCOMPARE(d.list->item(singles + 1)->data(Qt::UserRole).toInt(), 59);
+        d.list->setCurrentRow(singles);
+        QCOMPARE(d.code(), 66);
+    }
+    QVERIFY2(Catalogue::loadData(shippedCatalogueBytes(), &error), qPrintable(error));
 }
 
 // As the program starts: the teacher's window and its dialogs are windows named by their titles

@@ -2,9 +2,12 @@
 
 #include "platform/programdir.h"
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "shell/application.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTextDocument>
 
 void ScriptedDialogs::openMessage(const QString &caption, const QString &text, Icon icon, Buttons buttons,
@@ -64,8 +67,35 @@ QStringList ScriptedDialogs::texts() const
     return out;
 }
 
+void useShippedCatalogue()
+{
+    if (Catalogue::isLoaded())
+        return;
+    QString error;
+    if (!Catalogue::load(QStringLiteral(ORBIVO_DATA_DIR "/Katalog.json"), &error))
+        qFatal("%s", qPrintable(error));
+}
+
+QByteArray shippedCatalogueBytes()
+{
+    QFile f(QStringLiteral(ORBIVO_DATA_DIR "/Katalog.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the shipped catalogue");
+    return f.readAll();
+}
+
+QByteArray shippedCatalogueWith(const QJsonObject &test)
+{
+    QJsonObject manifest = QJsonDocument::fromJson(shippedCatalogueBytes()).object();
+    QJsonArray tests = manifest.value(QStringLiteral("tests")).toArray();
+    tests.append(test);
+    manifest.insert(QStringLiteral("tests"), tests);
+    return QJsonDocument(manifest).toJson();
+}
+
 TestEnvironment::TestEnvironment()
 {
+    useShippedCatalogue();
     m_prevDir = ProgramDir::setPath(m_dir.path());
     Application::registerWrittenFiles();
     m_prevDialogs = Dialogs::install(&dialogs);
@@ -125,6 +155,7 @@ Application &app()
 
 PermanentWindows::PermanentWindows()
 {
+    useShippedCatalogue();
     m_app = new Application;
     currentApplication() = m_app;
 }

@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "platform/sound.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <functional>
 #include <QPair>
@@ -98,7 +99,17 @@ public:
     void sendLine(const QString &line) override { lines << line; }
 };
 
+// Reads the shipped test catalogue (data/Katalog.json of the source tree) as the program does
+// at start-up, unless a catalogue has been read already. TestEnvironment and PermanentWindows
+// call it; a test that asks the catalogue before either exists calls it in initTestCase.
+void useShippedCatalogue();
+// The shipped manifest's bytes, and the same with one more test at the end of its "tests"
+// (a fixture for a catalogue change made in data only).
+QByteArray shippedCatalogueBytes();
+QByteArray shippedCatalogueWith(const QJsonObject &test);
+
 // A temporary program folder with every seam replaced by a double, for the life of the object.
+// The shipped catalogue is read first (see useShippedCatalogue).
 class TestEnvironment
 {
 public:
