@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "doubles.h"
+
 using namespace Memory;
 
 namespace {
@@ -46,6 +48,7 @@ class TestJournalReviews : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { useShippedCatalogue(); }
     void mapsOfTests_data();
     void mapsOfTests();
     void reviewsFromSqliteJournal();

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "doubles.h"
+
 namespace {
 const QString Mapa = QStringLiteral("Test: Polska - Największe miasta");
 
@@ -80,6 +82,7 @@ class TestResultRecorder : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { useShippedCatalogue(); }
     void fileThenJournal_data();
     void fileThenJournal();
     void journalAwayQueuesAndIsToldOnce();
