@@ -9,7 +9,7 @@
 #include "quiz/series.h"
 #include "session/session.h"
 
-void TestLauncher::launch(const TestEntry &entry)
+void TestLauncher::launch(const TestEntry &entry, std::unique_ptr<TestMode> mode)
 {
     m_session.stopSeries();
     m_session.setTestTitle(entry.titleText());
@@ -20,7 +20,7 @@ void TestLauncher::launch(const TestEntry &entry)
         fail(entry, missing);
         return;
     }
-    m_host.openTestWindow(files);
+    m_host.openTestWindow(files, mode ? std::move(mode) : TestModes::test());
 }
 
 bool TestLauncher::launchFromWizard(const TestEntry &entry, const QString &panelText)
@@ -36,7 +36,7 @@ bool TestLauncher::launchFromWizard(const TestEntry &entry, const QString &panel
         m_host.abandonLaunch(true);
         return false;
     }
-    m_host.openTestWindow(files);
+    m_host.openTestWindow(files, TestModes::test());
     return true;
 }
 
@@ -80,7 +80,7 @@ bool TestLauncher::launchOwn(const QString &folder, const QString &title)
         m_host.abandonLaunch(true);
         return false;
     }
-    m_host.openTestWindow(files);
+    m_host.openTestWindow(files, TestModes::test());
     return true;
 }
 
@@ -144,7 +144,7 @@ void TestLauncher::launchSeries(int number, const QString &label, const QString 
     m_session.setTestTitle(label.isEmpty() ? QString::fromUtf8(first->title) : label);
     m_host.beginLaunch(status.isEmpty() ? QString::fromUtf8(first->status) : status,
                        status.isEmpty() ? QString::fromUtf8(first->caption) : status);
-    m_host.openTestWindow(first->test().files());
+    m_host.openTestWindow(first->test().files(), TestModes::test());
 }
 
 QString TestLauncher::missingFileReport() const

@@ -4,6 +4,9 @@
 // are reached through a LaunchHost (the main window; a recording one in tests).
 
 #include "quiz/catalogue.h"
+#include "quiz/testmode.h"
+
+#include <memory>
 
 class Session;
 
@@ -15,8 +18,8 @@ public:
     // text, the main window in test mode, the loading window shown. An empty caption keeps the
     // main window's caption.
     virtual void beginLaunch(const QString &panelText, const QString &caption) = 0;
-    // Every file is there: the test window opens on these files.
-    virtual void openTestWindow(const TestFileSet &files) = 0;
+    // Every file is there: the test window opens on these files, running them in `mode`.
+    virtual void openTestWindow(const TestFileSet &files, std::unique_ptr<TestMode> mode) = 0;
     // The launch stops: loading window closed; back to the idle state when toIdle is set.
     virtual void abandonLaunch(bool toIdle) = 0;
     // The classroom client waits for the server's next order.
@@ -28,8 +31,9 @@ class TestLauncher
 public:
     TestLauncher(Session &session, LaunchHost &host) : m_session(session), m_host(host) {}
 
-    // The launch of one catalogue entry (what its menu item does).
-    void launch(const TestEntry &entry);
+    // The launch of one catalogue entry (what its menu item does); the graded test unless
+    // another mode is given (the study mode of the "Nauka" menu).
+    void launch(const TestEntry &entry, std::unique_ptr<TestMode> mode = nullptr);
     bool launchByKey(const QString &key);
     // A server test code 10..65 (the series included); false for any other code.
     bool launchByCode(int code);

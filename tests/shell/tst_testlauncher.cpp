@@ -18,6 +18,7 @@ struct RecordingHost : LaunchHost
     QStringList calls;
     QString panel, caption;
     TestFileSet opened;
+    TestMode::Kind openedKind = TestMode::Kind::Test;
 
     void beginLaunch(const QString &p, const QString &c) override
     {
@@ -25,10 +26,11 @@ struct RecordingHost : LaunchHost
         panel = p;
         caption = c;
     }
-    void openTestWindow(const TestFileSet &files) override
+    void openTestWindow(const TestFileSet &files, std::unique_ptr<TestMode> mode) override
     {
         calls << "open";
         opened = files;
+        openedKind = mode ? mode->kind() : TestMode::Kind::Test;
     }
     void abandonLaunch(bool toIdle) override { calls << (toIdle ? "abandon, idle" : "abandon"); }
     void resumeServerPoll() override { calls << "poll"; }
@@ -49,6 +51,7 @@ class TestTestLauncher : public QObject
 private slots:
     void launchesByKeyCodeAndTitle_data();
     void launchesByKeyCodeAndTitle();
+    void launchHandsItsModeToTheWindow();
     void unknownEntriesLaunchNothing();
     void seriesStartsWithItsFirstStep();
     void seriesWithAMissingFileIsRefused();
@@ -89,8 +92,26 @@ void TestTestLauncher::launchesByKeyCodeAndTitle()
     QCOMPARE(host.opened.config, QString::fromUtf8(e->config));
     QCOMPARE(host.opened.description, QString::fromUtf8(e->description));
     QCOMPARE(host.opened.picture, QString::fromUtf8(e->picture));
+    QCOMPARE(host.openedKind, TestMode::Kind::Test);
     QVERIFY(!session.series().running);
     QVERIFY(env.dialogs.calls.isEmpty());
+}
+
+void TestTestLauncher::launchHandsItsModeToTheWindow()
+{
+    TestEnvironment env;
+    Session session;
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const TestEntry *e = Catalogue::byKey("miasta_polski");
+    shipAll(env, e->files());
+    host.openedKind = TestMode::Kind::Review;
+    launcher.launch(*e);
+    QCOMPARE(host.openedKind, TestMode::Kind::Test);
+    launcher.launch(*e, TestModes::study());
+    QCOMPARE(host.calls, (QStringList{"begin", "open", "begin", "open"}));
+    QCOMPARE(host.openedKind, TestMode::Kind::Study);
+    QCOMPARE(host.opened.config, QString::fromUtf8(e->config));
 }
 
 void TestTestLauncher::unknownEntriesLaunchNothing()
