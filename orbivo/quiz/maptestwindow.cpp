@@ -115,7 +115,12 @@ MapTestWindow::MapTestWindow(std::unique_ptr<TestRun> run, QWidget *parent)
     setPanelWidth();
 }
 
-MapTestWindow::~MapTestWindow() = default;
+MapTestWindow::~MapTestWindow()
+{
+    // The run goes before the widgets do: nothing of the area may reach the window from here on.
+    if (QMdiSubWindow *sub = subWindow(); sub && sub->mdiArea())
+        disconnect(sub->mdiArea(), nullptr, this, nullptr);
+}
 
 void MapTestWindow::watchKeys(QWidget *widget)
 {

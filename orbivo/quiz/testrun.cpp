@@ -93,8 +93,9 @@ int TestRun::markerForNumber(int typed) const
     const QList<int> printed = m_mode->numbers();
     if (printed.isEmpty())
         return typed;
-    // A round of markers from elsewhere keeps the numbers printed on the map.
-    const int at = printed.indexOf(typed);
+    // A round of markers from elsewhere keeps the numbers printed on the map (of two markers of
+    // one number from two tests, the later one).
+    const int at = printed.lastIndexOf(typed);
     return at < 0 ? 0 : at + 1;
 }
 
