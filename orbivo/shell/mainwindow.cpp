@@ -572,22 +572,11 @@ void MainWindow::startReview(const QString &pupil, const QString &map)
 {
     if (m_session.isClient() || testWindow())
         return;
-    MissedItems items(pupil);
-    MissedItems::LoadReport report;
-    if (!items.load(ProgramDir::writablePath(), &report)) {
-        Msg::warning(QStringLiteral("Orbivo: Powtórki"), report.message);
+    TestLauncher::Refusal refusal;
+    if (m_launcher.launchReview(pupil, map, &refusal))
         return;
-    }
-    TestData data;
-    QList<Practice::Origin> origins;
-    TestFileSet files;
-    QString problem;
-    if (!Practice::fromMissed(items.forReview(map), &data, &origins, &files, &problem)) {
-        Msg::info(QStringLiteral("Orbivo: Powtórki"), problem);
-        return;
-    }
-    m_session.stopSeries();
-    m_session.setTestTitle(QStringLiteral("Powtórka: ") + pupil);
-    beginLaunch(QStringLiteral("Powtórka błędnych odpowiedzi"), QString());
-    openTestWindow(files, TestModes::review(data, origins, map, pupil));
+    if (refusal.warning)
+        Msg::warning(QStringLiteral("Orbivo: Powtórki"), refusal.text);
+    else if (!refusal.text.isEmpty())
+        Msg::info(QStringLiteral("Orbivo: Powtórki"), refusal.text);
 }

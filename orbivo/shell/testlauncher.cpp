@@ -6,6 +6,8 @@
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/system.h"
+#include "quiz/misseditems.h"
+#include "quiz/practice.h"
 #include "quiz/series.h"
 #include "session/session.h"
 
@@ -81,6 +83,31 @@ bool TestLauncher::launchOwn(const QString &folder, const QString &title)
         return false;
     }
     m_host.openTestWindow(files, TestModes::test());
+    return true;
+}
+
+bool TestLauncher::launchReview(const QString &pupil, const QString &map, Refusal *refusal)
+{
+    if (m_session.isClient())
+        return false;
+    MissedItems items(pupil);
+    MissedItems::LoadReport report;
+    if (!items.load(ProgramDir::writablePath(), &report)) {
+        *refusal = Refusal{report.message, true};
+        return false;
+    }
+    TestData data;
+    QList<Practice::Origin> origins;
+    TestFileSet files;
+    QString problem;
+    if (!Practice::fromMissed(items.forReview(map), &data, &origins, &files, &problem)) {
+        *refusal = Refusal{problem, false};
+        return false;
+    }
+    m_session.stopSeries();
+    m_session.setTestTitle(QStringLiteral("Powtórka: ") + pupil);
+    m_host.beginLaunch(QStringLiteral("Powtórka błędnych odpowiedzi"), QString());
+    m_host.openTestWindow(files, TestModes::review(data, origins, map, pupil));
     return true;
 }
 

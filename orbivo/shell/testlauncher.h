@@ -48,6 +48,16 @@ public:
     bool launchOwn(const QString &folder, const QString &title);
     // The own test of that title in "Własne testy"; false when there is none.
     bool launchOwnByTitle(const QString &title);
+    // Why a review could not start: the text for the user, told as a warning (the pupil's file
+    // was damaged) or as information (nothing left to review).
+    struct Refusal
+    {
+        QString text;
+        bool warning = false;
+    };
+    // A round of a pupil's remembered mistakes on one map ("Do powtórki"); false, with why in
+    // *refusal, when there is nothing to review (never in client mode: the teacher decides).
+    bool launchReview(const QString &pupil, const QString &map, Refusal *refusal);
     // All-about series 1..7; refused with a warning when a file of the series is missing.
     // The wizard's series page gives its own title label and status/caption texts for the
     // first test; empty ones are the main menu's.

@@ -7,6 +7,10 @@
 #include "session/session.h"
 #include "shell/testlauncher.h"
 
+#include "quiz/misseditems.h"
+#include "platform/programdir.h"
+
+#include <QDateTime>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Session::DisconnectReason)
@@ -52,6 +56,7 @@ private slots:
     void launchesByKeyCodeAndTitle_data();
     void launchesByKeyCodeAndTitle();
     void launchHandsItsModeToTheWindow();
+    void reviewStartsOnThePupilsRememberedMistakes();
     void unknownEntriesLaunchNothing();
     void seriesStartsWithItsFirstStep();
     void seriesWithAMissingFileIsRefused();
@@ -112,6 +117,52 @@ void TestTestLauncher::launchHandsItsModeToTheWindow()
     QCOMPARE(host.calls, (QStringList{"begin", "open", "begin", "open"}));
     QCOMPARE(host.openedKind, TestMode::Kind::Study);
     QCOMPARE(host.opened.config, QString::fromUtf8(e->config));
+}
+
+void TestTestLauncher::reviewStartsOnThePupilsRememberedMistakes()
+{
+    TestEnvironment env;
+    Session session;
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const TestEntry *e = Catalogue::byKey("miasta_polski");
+    const TestFileSet files = e->files();
+    QVERIFY(env.copyShipped(files.config) && env.copyShipped(files.description) && env.copyShipped(files.picture));
+    const QString pupil = QStringLiteral("Ala");
+
+    // Nothing remembered: nothing to review, told as information.
+    TestLauncher::Refusal refusal;
+    QVERIFY(!launcher.launchReview(pupil, files.picture, &refusal));
+    QVERIFY(!refusal.warning);
+    QVERIFY(!refusal.text.isEmpty());
+    QVERIFY(host.calls.isEmpty());
+
+    QList<JudgedAnswer> answers;
+    for (int k : {2, 5})
+        answers.append(JudgedAnswer{"miasta_polski", k, QStringLiteral("Miasto %1").arg(k), files.picture, false});
+    QStringList messages;
+    QVERIFY(MissedItems::remember(ProgramDir::writablePath(), pupil, answers, QDateTime::currentDateTime(), &messages));
+    session.startSeries(2, 92); // a review ends any series
+    QVERIFY(launcher.launchReview(pupil, files.picture, &refusal));
+    QCOMPARE(host.calls, (QStringList{"begin", "open"}));
+    QCOMPARE(host.panel, QStringLiteral("Powtórka błędnych odpowiedzi"));
+    QCOMPARE(session.testTitle(), QStringLiteral("Powtórka: Ala"));
+    QCOMPARE(host.openedKind, TestMode::Kind::Review);
+    QCOMPARE(host.opened.config, files.config);
+    QVERIFY(!session.series().running);
+
+    // A damaged file of the pupil's is set aside, and told as a warning.
+    env.writeBytes(MissedItems::fileNameFor(pupil), QByteArray("\xff\xfe nie do odczytu\n"));
+    host.calls.clear();
+    QVERIFY(!launcher.launchReview(pupil, files.picture, &refusal));
+    QVERIFY(refusal.warning);
+    QVERIFY2(refusal.text.contains(QStringLiteral("uszkodzony")), qPrintable(refusal.text));
+    QVERIFY(host.calls.isEmpty());
+
+    // A classroom client reviews nothing.
+    session.setMode(Session::Mode::Client);
+    QVERIFY(!launcher.launchReview(pupil, files.picture, &refusal));
+    QVERIFY(host.calls.isEmpty());
 }
 
 void TestTestLauncher::unknownEntriesLaunchNothing()
