@@ -418,7 +418,7 @@ void OwnTestEditor::preview()
                       QStringLiteral("Dobrze: %1, źle: %2 z %3. Ocena: %4.\n\nWynik podglądu nie jest zapisywany.")
                           .arg(o.good).arg(o.bad).arg(o.tasks).arg(o.grade));
             if (m_preview)
-                m_preview->setCloseRule(MapTestWindow::CloseRule::Normal);
+                m_preview->run().setCloseRule(TestRun::CloseRule::Normal);
         });
     });
     // The test window is laid out for the whole screen, as the pupil sees it (also where no

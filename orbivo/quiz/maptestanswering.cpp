@@ -48,7 +48,7 @@ void MapTestWindow::pickName(int slot)
 {
     if (slot < 1 || slot > Slots)
         return;
-    if (m_mode == Mode::Study) {
+    if (m_run->studying()) {
         pointAt(slot); // the study list holds marker k's name in slot k
         return;
     }
@@ -83,17 +83,9 @@ void MapTestWindow::showTyped()
 void MapTestWindow::placeTyped()
 {
     const int typed = m_keys.typedMarker().toInt();
-    int marker = typed;
-    if (m_mode == Mode::Practice) {
-        // A practice round keeps the numbers printed on the map.
-        marker = 0;
-        for (int k = 1; k <= m_origins.size(); ++k) {
-            if (m_origins.at(k - 1).marker == typed)
-                marker = k;
-        }
-    }
+    const int marker = m_run->markerForNumber(typed);
     const int slot = m_keys.pickedSlot();
-    if (marker < 1 || marker > m_round.markerCount()) {
+    if (marker < 1 || marker > round().markerCount()) {
         m_keys.clearTyped(); // the name stays picked
         setHint(QStringLiteral("Nie ma pola o numerze ") + QString::number(typed));
         return;
@@ -101,18 +93,18 @@ void MapTestWindow::placeTyped()
     m_keys.cancelPick();
     dropName(marker, slot);
     // The keyboard goes on to the next free name.
-    if (!m_closed && nameSlots[slot]->text().isEmpty())
+    if (!m_run->isClosed() && nameSlots[slot]->text().isEmpty())
         moveNameFocus(1);
 }
 
 void MapTestWindow::showRightAnswers()
 {
-    if (!m_resultShown || m_session.isClient())
+    if (!m_run->canShowAnswers())
         return;
-    for (int k = 1; k <= m_round.markerCount(); ++k) {
+    for (int k = 1; k <= round().markerCount(); ++k) {
         if (mapPanel->judgedWrong(k)) {
-            markers[k]->setCorrection(m_round.rightName(k));
-            mapPanel->showCorrection(k, m_round.rightName(k));
+            markers[k]->setCorrection(round().rightName(k));
+            mapPanel->showCorrection(k, round().rightName(k));
         }
     }
     mapPanel->updateAccessibleNames();
@@ -120,10 +112,10 @@ void MapTestWindow::showRightAnswers()
 
 void MapTestWindow::dropName(int marker, int slot)
 {
-    if (marker < 1 || marker > Slots || slot < 1 || slot > Slots || m_closed || m_pausing || m_mode == Mode::Study)
+    if (marker < 1 || marker > Slots || slot < 1 || slot > Slots || m_pausing || !m_run->takesAnswers())
         return;
     setHint(NoPick);
-    const QuizRound::Drop drop = m_round.place(marker, slot);
+    const QuizRound::Drop drop = m_run->place(marker, slot);
     if (drop == QuizRound::Drop::Refused) {
         setHint(QStringLiteral("TEST ZAKOŃCZONY"));
         return;
@@ -132,8 +124,8 @@ void MapTestWindow::dropName(int marker, int slot)
         return;
     mapPanel->resetVerdict(marker);
     mapPanel->showAnswered(marker, true);
-    markers[marker]->setText(m_round.markerText(marker));
-    nameSlots[slot]->showName(m_round.slotText(slot));
+    markers[marker]->setText(round().markerText(marker));
+    nameSlots[slot]->showName(round().slotText(slot));
     if (slot == m_keys.focusedSlot() && nameSlots[slot]->text().isEmpty())
         namesPanel->setSlotFocused(slot, false);
     mapPanel->updateAccessibleNames();
@@ -156,7 +148,7 @@ void MapTestWindow::showMarkerValue(int marker)
 void MapTestWindow::undo()
 {
     int marker = 0;
-    if (!m_round.undo(&marker)) {
+    if (!m_run->undo(&marker)) {
         Msg::plain(QStringLiteral("Operacja: Cofnij zaznaczenie, obecnie nie jest dostępna"));
         return;
     }

@@ -1,37 +1,24 @@
 // An all-about series in the test window: the steps follow one another in the one window; the
-// series logic (SeriesRun, its progress kept in the session) says which step is next and sums
-// the answers, the window shows the step, the live score and the series result.
+// run (its SeriesRun, the progress kept in the session) says which step is next and sums the
+// answers, the window shows the step, the live score, the pause and the series result.
 
 #include "quiz/maptestwindow.h"
 
 #include "quiz/catalogue.h"
-#include "quiz/grades.h"
 #include "quiz/markerwidgets.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
-#include "session/session.h"
 
 #include <QAction>
 #include <QTimer>
 
-void MapTestWindow::judgeSeriesStep(const Outcome &outcome)
+void MapTestWindow::judgeSeriesStep(const TestRun::Judgement &judgement)
 {
-    sameTestItem->setEnabled(false);
-    sameTestAction->setEnabled(false);
-    if (m_series.finished()) {
-        // Asked again after the end: the series result as it stands.
-        showSeriesResult();
-        return;
-    }
-    m_series.add(outcome);
-    if (m_session.liveScore()) {
+    if (!judgement.summary.isEmpty()) {
         System::defaultCursor(); // nothing is busy while the pupil reads the summary
         // The next step once the pupil has read it (and only while this window is there).
-        Dialogs::get().message(QStringLiteral("Orbivo"),
-                               Series::summary(m_session.testTitle(), outcome.good, outcome.bad,
-                                               Grades::timeText(m_seriesElapsed)),
-                               Dialogs::Icon::Information, Dialogs::Buttons::Ok, this,
-                               [this](Dialogs::Answer) { nextSeriesStep(); });
+        Dialogs::get().message(QStringLiteral("Orbivo"), judgement.summary, Dialogs::Icon::Information,
+                               Dialogs::Buttons::Ok, this, [this](Dialogs::Answer) { nextSeriesStep(); });
         return;
     }
     if (m_stepPauseMs <= 0) {
@@ -48,18 +35,19 @@ void MapTestWindow::judgeSeriesStep(const Outcome &outcome)
 
 void MapTestWindow::nextSeriesStep()
 {
-    if (!m_series.active() || m_closed)
+    if (!m_run->seriesGoesOn())
         return;
-    if (const Series::Step *step = m_series.currentStep())
+    if (const Series::Step *step = m_run->beginStep()) {
         loadStep(*step);
-    else
-        showSeriesResult();
+        return;
+    }
+    clock->stop(); // the series clock runs up to the series result
+    presentResult(m_run->finishSeries());
 }
 
 bool MapTestWindow::loadStep(const Series::Step &step)
 {
     System::busyCursor();
-    m_session.setTestTitle(QString::fromUtf8(step.title));
     emit seriesStepShown(step.series, step.step);
     emit loadingShown(QString());
     for (int k = 1; k <= Slots; ++k) {
@@ -77,13 +65,4 @@ bool MapTestWindow::loadStep(const Series::Step &step)
     clock->start();
     activate();
     return true;
-}
-
-void MapTestWindow::showSeriesResult()
-{
-    m_series.finish();
-    clock->stop(); // the series clock runs up to the series result
-    const Outcome outcome = m_series.result(m_seriesElapsed);
-    m_session.setTestTitle(outcome.title);
-    presentResult(outcome);
 }

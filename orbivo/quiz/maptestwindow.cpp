@@ -36,7 +36,12 @@ const QColor White(255, 255, 255);
 
 MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const Settings &settings,
                              QWidget *parent)
-    : QWidget(parent), m_session(session), m_settings(settings), m_files(files)
+    : MapTestWindow(std::make_unique<TestRun>(files, session, settings), parent)
+{
+}
+
+MapTestWindow::MapTestWindow(std::unique_ptr<TestRun> run, QWidget *parent)
+    : QWidget(parent), m_run(std::move(run)), m_session(m_run->session()), m_settings(m_run->settings())
 {
     setObjectName(QStringLiteral("Test_kontynety"));
     setWindowTitle(QStringLiteral("Test geograficzny"));
@@ -44,17 +49,7 @@ MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const S
     setFocusPolicy(Qt::StrongFocus);
     fill(this, White);
 
-    m_series = SeriesRun(m_session);
-    // Whether a placed name leaves the list follows the settings and the mode during the test.
-    const auto followNameRemoval = [this] { m_round.setRemoveNames(m_settings.removesPlacedNames() || m_session.isClient()); };
-    connect(&m_settings, &Settings::removesPlacedNamesChanged, this, followNameRemoval);
-    connect(&m_session, &Session::modeChanged, this, followNameRemoval);
-    for (const TestEntry &e : Catalogue::tests()) {
-        if (e.files().config == files.config)
-            m_testKey = e.keyText();
-    }
-    m_map = files.picture;
-
+    m_run->setParent(nullptr); // the window owns its run
     mapPanel = new MapPanel(this, this);
     toolBar = mapPanel->toolBar;
     mapScroll = mapPanel->scroll;
@@ -72,10 +67,7 @@ MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const S
     for (int k = 1; k <= Slots; ++k) {
         connect(markers[k], &MarkerBox::nameDropped, this, &MapTestWindow::dropName);
         connect(markers[k], &MarkerBox::doubleClicked, this, &MapTestWindow::showMarkerValue);
-        connect(markers[k], &MarkerBox::clicked, this, [this](int marker) {
-            if (m_mode == Mode::Study)
-                pointAt(marker);
-        });
+        connect(markers[k], &MarkerBox::clicked, this, &MapTestWindow::pointAt);
     }
     namesPanel = new NamesPanel(this);
     columnImage = namesPanel->columnImage;
@@ -123,7 +115,12 @@ MapTestWindow::MapTestWindow(const TestFileSet &files, Session &session, const S
     setPanelWidth();
 }
 
-MapTestWindow::~MapTestWindow() = default;
+MapTestWindow::~MapTestWindow()
+{
+    // The run goes before the widgets do: nothing of the area may reach the window from here on.
+    if (QMdiSubWindow *sub = subWindow(); sub && sub->mdiArea())
+        disconnect(sub->mdiArea(), nullptr, this, nullptr);
+}
 
 void MapTestWindow::watchKeys(QWidget *widget)
 {
@@ -134,7 +131,7 @@ void MapTestWindow::watchKeys(QWidget *widget)
 
 void MapTestWindow::setRandomSource(QuizRound::Random random)
 {
-    m_round = QuizRound(std::move(random));
+    m_run->setRandomSource(std::move(random));
 }
 
 void MapTestWindow::layOutPanels()
@@ -221,7 +218,7 @@ void MapTestWindow::showEvent(QShowEvent *event)
     if (QMdiSubWindow *sub = subWindow(); sub && sub->mdiArea()) {
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
             const bool mine = w && w == subWindow();
-            if (mine && !m_active && !m_closed)
+            if (mine && !m_active && !m_run->isClosed())
                 activate();
             m_active = mine;
         });
@@ -233,11 +230,8 @@ void MapTestWindow::showEvent(QShowEvent *event)
 void MapTestWindow::activate()
 {
     m_active = true;
-    m_round.forgetUndo();
-    // A judged practice round stays judged (it is counted once); "Powtórz błędne" goes on.
-    m_round.setFinished(m_mode == Mode::Practice && m_resultShown);
+    m_run->activate();
     const bool client = m_session.isClient();
-    m_closeRule = client && m_mode == Mode::Test ? CloseRule::Refuse : CloseRule::Normal;
     m_hintMoved = false;
     setPanelWidth();
     placeHint();
@@ -258,8 +252,7 @@ void MapTestWindow::loadTick()
 
 void MapTestWindow::clockTick()
 {
-    ++m_elapsed;
-    ++m_seriesElapsed;
+    m_run->tick();
 }
 
 bool MapTestWindow::ownsInput(QObject *watched) const
@@ -270,7 +263,7 @@ bool MapTestWindow::ownsInput(QObject *watched) const
 
 bool MapTestWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_closed)
+    if (m_run->isClosed())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:
@@ -326,8 +319,10 @@ bool MapTestWindow::handleKey(int key, Qt::KeyboardModifiers modifiers)
         {Action::Abort, &MapTestWindow::abort},
         {Action::Filter, &MapTestWindow::filterRequested},
     };
-    if (m_mode == Mode::Study && studyKey(key, modifiers))
+    if (m_run->studyKey(key, modifiers)) {
+        showPointed();
         return true;
+    }
     const Action action = m_keys.press(key, modifiers);
     if (action == Action::NotMine)
         return false;
@@ -366,16 +361,13 @@ void MapTestWindow::loadOtherTest()
 {
     closeWindow();
     // The wizard is offered only when the test really closed (a client's test stays open).
-    if (m_closed)
+    if (m_run->isClosed())
         emit otherTestRequested();
 }
 
 void MapTestWindow::reloadTest()
 {
-    m_round.setFinished(false);
-    // A practice round after a test goes back to the test; one of remembered items starts again.
-    if (m_mode == Mode::Practice && !m_preset)
-        m_mode = Mode::Test;
+    m_run->reload();
     loadTest();
 }
 
@@ -390,21 +382,20 @@ void MapTestWindow::failLoading(const TestLoad::Problem &problem)
         Msg::info(problem.caption, problem.text);
     else
         Msg::error(problem.caption, problem.text);
-    if (!self || m_closed)
+    if (!self || m_run->isClosed())
         return;
-    m_loadFailed = true;
+    m_run->setLoadFailed();
     closeWindow();
 }
 
 // Reads the test's text files into the loaded data (see TestLoad), then lays the markers out.
 bool MapTestWindow::loadFiles(const TestFileSet &files, bool seriesStep)
 {
-    m_files = files;
     mapPanel->clearMap();
     TestLoad::Problem problem;
-    const bool read = TestLoad::readTexts(files, seriesStep, &m_loaded, &problem, [this] {
+    const bool read = m_run->readTexts(files, seriesStep, &problem, [this] {
         clock->stop();
-        m_elapsed = 0;
+        m_run->resetClock();
         resultButton->setEnabled(true);
         resultItem->setEnabled(true);
         System::busyCursor();
@@ -421,17 +412,17 @@ bool MapTestWindow::loadFiles(const TestFileSet &files, bool seriesStep)
 
 void MapTestWindow::loadTest()
 {
-    if (m_closed)
+    if (m_run->isClosed())
         return;
-    if (m_preset) {
+    if (!m_run->readsFiles()) {
         if (!layOutMarkers())
             return;
-    } else if (!loadFiles(m_files, false)) {
+    } else if (!loadFiles(m_run->files(), false)) {
         return;
     }
     System::defaultCursor();
     emit loadingHidden();
-    if (m_mode == Mode::Test)
+    if (m_run->timed())
         clock->start();
     // Closing the loading window makes this window the active one again.
     activate();
@@ -441,26 +432,18 @@ bool MapTestWindow::layOutMarkers()
 {
     QImage picture;
     TestLoad::Problem problem;
-    if (!TestLoad::readPicture(m_loaded.picturePath, &picture, &problem)) {
+    if (!m_run->readPicture(&picture, &problem)) {
         failLoading(problem);
         return false;
     }
-    mapPanel->setPicture(picture, m_loaded);
-    m_round.start(m_loaded, m_settings.removesPlacedNames() || m_session.isClient());
-    const int n = m_round.markerCount();
-    m_resultShown = false;
-    m_missed.clear();
-    m_verdicts.clear();
+    mapPanel->setPicture(picture, m_run->loaded());
+    m_run->startRound();
+    const int n = round().markerCount();
     answersAction->setEnabled(false);
     updatePracticeCommand();
     namesPanel->setSlotCount(n);
-    QList<int> numbers;
-    if (m_mode == Mode::Practice) {
-        for (const Practice::Origin &o : std::as_const(m_origins))
-            numbers.append(o.marker);
-    }
-    mapPanel->setNumbers(numbers);
-    namesPanel->setStudy(m_mode == Mode::Study);
+    mapPanel->setNumbers(m_run->numbers());
+    namesPanel->setStudy(m_run->studying());
     mapPanel->highlight(0);
     namesPanel->setSlotFocused(m_keys.focusedSlot(), false);
     m_keys.reset();
@@ -471,7 +454,7 @@ bool MapTestWindow::layOutMarkers()
     }
     applyScale();
     showRound();
-    if (m_mode == Mode::Study)
+    if (m_run->studying())
         showStudy();
     return true;
 }
@@ -480,54 +463,58 @@ bool MapTestWindow::layOutMarkers()
 void MapTestWindow::showRound()
 {
     for (int k = 1; k <= Slots; ++k) {
-        markers[k]->setText(m_round.markerText(k));
-        mapPanel->showAnswered(k, m_round.markerAnswered(k));
-        nameSlots[k]->showName(m_round.slotText(k));
+        markers[k]->setText(round().markerText(k));
+        mapPanel->showAnswered(k, round().markerAnswered(k));
+        nameSlots[k]->showName(round().slotText(k));
     }
     showSlotFocus();
     mapPanel->updateAccessibleNames();
-    setUndoEnabled(m_round.canUndo());
+    setUndoEnabled(round().canUndo());
 }
 
 // ---------------------------------------------------------------- scoring
 
 void MapTestWindow::showResult()
 {
-    if (m_closed || m_pausing || m_round.markerCount() < 1 || m_mode == Mode::Study)
+    if (m_run->isClosed() || m_pausing || round().markerCount() < 1 || !m_run->takesAnswers())
         return; // nothing to judge before the test is loaded, nor in the study mode
     resultButton->setEnabled(false);
     resultItem->setEnabled(false);
-    const bool series = m_series.active();
-    if (!series)
-        clock->stop();
     System::busyCursor();
-    const Outcome outcome = m_round.judge(m_session.testTitle(), series ? m_seriesElapsed : m_elapsed);
+    const TestRun::Judgement judgement = m_run->judge();
+    // The series clock runs on between the steps, up to the series result.
+    if (judgement.kind != TestRun::Judgement::Kind::SeriesStep)
+        clock->stop();
+    const Outcome &outcome = judgement.round;
     for (int k = 1; k <= outcome.verdicts.size(); ++k) {
         const bool right = outcome.verdicts.at(k - 1);
-        mapPanel->showVerdict(k, right, m_round.markerAnswered(k));
+        mapPanel->showVerdict(k, right, round().markerAnswered(k));
     }
     mapPanel->updateAccessibleNames();
     cancelPick();
-    m_verdicts = outcome.verdicts;
-    m_missed = Practice::missed(outcome);
-
-    if (m_mode == Mode::Practice) {
-        judgePractice(outcome);
-        return;
+    if (judgement.series) {
+        sameTestItem->setEnabled(false);
+        sameTestAction->setEnabled(false);
     }
-    if (series)
-        judgeSeriesStep(outcome);
-    else
-        presentResult(outcome);
+    switch (judgement.kind) {
+    case TestRun::Judgement::Kind::Practice:
+        judgePractice(judgement);
+        break;
+    case TestRun::Judgement::Kind::SeriesStep:
+        judgeSeriesStep(judgement);
+        break;
+    case TestRun::Judgement::Kind::Result:
+        presentResult(judgement.result);
+        break;
+    case TestRun::Judgement::Kind::None:
+        break;
+    }
 }
 
-// The result is shown now: no more drops, and the window stays until it is dealt with.
+// The result is shown now: the window stays until it is dealt with.
 void MapTestWindow::presentResult(const Outcome &outcome)
 {
-    m_round.setFinished(true);
-    m_closeRule = CloseRule::Refuse;
-    m_resultShown = true;
-    answersAction->setEnabled(!m_session.isClient());
+    answersAction->setEnabled(m_run->canShowAnswers());
     updatePracticeCommand();
     emit finished(outcome);
 }
@@ -544,22 +531,17 @@ void MapTestWindow::closeWindow()
 
 void MapTestWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_closed) {
+    if (m_run->isClosed()) {
         event->accept();
         return;
     }
-    const bool client = m_session.isClient();
-    if (client)
-        m_session.setLock(Session::Lock::ClientLock);
-    const bool local = !client && (m_closeRule == CloseRule::Normal || m_loadFailed);
-    const bool clientFashion = !local && (m_closeRule == CloseRule::AfterResultSent || m_loadFailed);
-    if (!local && !clientFashion) {
+    const TestRun::Closing closing = m_run->requestClose();
+    if (closing == TestRun::Closing::Refused) {
         event->ignore();
         return;
     }
     loadTimer->stop();
     clock->stop();
-    m_closed = true;
     event->accept();
-    emit closed(clientFashion);
+    emit closed(m_run->sequel(closing));
 }

@@ -1,15 +1,11 @@
 #pragma once
 // The test window: one map test with its numbered markers on the map and the names to place.
-// It is created with the files of its test; one second after it is shown it loads them, lays
-// the markers out, shuffles the names into the name slots and starts its clock. It draws a
-// QuizRound and forwards the pupil's gestures to it; when the pupil asks for the result it
-// judges the round and emits finished() with the Outcome. An all-about series runs all of its
-// steps in one window and ends with the series result.
-//
-// Besides the test the window has two modes that grade nothing and write nothing: the study
-// mode (every marker shows its right name, the names are listed with their numbers, a click on
-// a marker or its number typed points it out) and practice (a round of the markers missed
-// before, started with "Powtórz błędne" after a result or from the pupil's remembered items).
+// It shows a TestRun (the test, study, practice or review it runs, see quiz/testrun.h) and
+// forwards the pupil's gestures to it; one second after it is shown it loads the run's files,
+// lays the markers out, shuffles the names into the name slots and starts its clock. When the
+// pupil asks for the result the run judges the round; a result ends with finished() and the
+// Outcome. An all-about series runs all of its steps in one window and ends with the series
+// result.
 
 #include "quiz/answerkeys.h"
 #include "quiz/mappanel.h"
@@ -20,10 +16,12 @@
 #include "quiz/seriesrun.h"
 #include "quiz/testfiles.h"
 #include "quiz/testload.h"
+#include "quiz/testrun.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class HintPanel;
 class MarkerBox;
@@ -47,19 +45,9 @@ public:
     // The pause between two steps of a series when no summary is shown (milliseconds).
     static constexpr int StepPauseMs = 1500;
 
-    // When the window may close.
-    enum class CloseRule {
-        Normal,          // closes, back to the idle state
-        AfterResultSent, // a classroom client's result went to the server: closes in client fashion
-        Refuse,          // the result is being shown, or a client's result is not sent yet
-    };
-
-    enum class Mode {
-        Test,     // the graded test
-        Study,    // "Nauka": the map with its answers
-        Practice, // "Powtórka": a round of missed markers, no grade
-    };
-
+    // A window showing `run` (it takes the run over).
+    explicit MapTestWindow(std::unique_ptr<TestRun> run, QWidget *parent = nullptr);
+    // A window running the graded test of `files`.
     MapTestWindow(const TestFileSet &files, Session &session, const Settings &settings,
                   QWidget *parent = nullptr);
     ~MapTestWindow() override;
@@ -97,12 +85,15 @@ public:
     QTimer *clock = nullptr;             // Timer2: one second
 
     // --- state ---
-    const QuizRound &round() const { return m_round; }
-    const SeriesRun &seriesRun() const { return m_series; }
-    int elapsed() const { return m_elapsed; }             // seconds of the current test
-    int seriesElapsed() const { return m_seriesElapsed; } // seconds since the window was created
-    TestFileSet files() const { return m_files; }
-    bool isClosed() const { return m_closed; }
+    // The activity the window shows.
+    TestRun &run() { return *m_run; }
+    const TestRun &run() const { return *m_run; }
+    const QuizRound &round() const { return m_run->round(); }
+    const SeriesRun &seriesRun() const { return m_run->series(); }
+    int elapsed() const { return m_run->elapsed(); }             // seconds of the current test
+    int seriesElapsed() const { return m_run->seriesElapsed(); } // seconds since the window was created
+    TestFileSet files() const { return m_run->files(); }
+    bool isClosed() const { return m_run->isClosed(); }
     bool isPausing() const { return m_pausing; }
     // The scale the map is drawn at: 1 at natural size, down to MinimumScale when fitted.
     double mapScale() const { return mapPanel->scale(); }
@@ -111,24 +102,8 @@ public:
     int focusedSlot() const { return m_keys.focusedSlot(); }
     int pickedSlot() const { return m_keys.pickedSlot(); }
 
-    Mode mode() const { return m_mode; }
-    // Opens the window in the study mode (before it loads; never in client mode).
-    void setStudyMode();
-    // Opens the window on a practice round of its own data (before it loads): `origins` say
-    // where each marker comes from, `map` is the map's file name.
-    void setPracticeRound(const TestData &data, const QList<Practice::Origin> &origins, const QString &map);
-    // The pupil whose remembered items a practice round updates (empty: none).
-    QString practicePupil() const { return m_practicePupil; }
-    void setPracticePupil(const QString &pupil) { m_practicePupil = pupil; }
-    // Every marker of the judged round: where it comes from, its right name and the verdict.
-    QList<JudgedAnswer> judgedAnswers() const;
-    // The marker the study mode points at (0: none).
-    int studyMarker() const { return m_studyMarker; }
-
-    CloseRule closeRule() const { return m_closeRule; }
-    void setCloseRule(CloseRule rule) { m_closeRule = rule; }
     // Marks the round finished while its result is shown (drops are refused).
-    void setFinished(bool finished) { m_round.setFinished(finished); }
+    void setFinished(bool finished) { m_run->round().setFinished(finished); }
 
     // Another random source for the name shuffle (tests fix the order with it).
     void setRandomSource(QuizRound::Random random);
@@ -144,8 +119,8 @@ public:
     void dropName(int marker, int slot);
     void showMarkerValue(int marker);
     void undo();
-    // Judges the markers: a single test ends with finished(); a series step goes on to the
-    // next step, the last one ends with the series result.
+    // Has the run judge the markers: a single test ends with finished(); a series step goes on
+    // to the next step, the last one ends with the series result.
     void showResult();
     void abort();        // "Przerwij test"
     void loadOtherTest(); // closes the window; when it really closed, the wizard is offered
@@ -175,10 +150,10 @@ signals:
     // A step of the series is on the map now.
     void seriesStepShown(int series, int step);
     void activated();
-    // A practice round was judged (nothing is graded or stored in the results file).
-    void practiceJudged(const QList<JudgedAnswer> &answers);
-    // The window closed; clientFashion: as a classroom client's window closes.
-    void closed(bool clientFashion);
+    // Remembering the pupil's answers went wrong: messages for the user.
+    void rememberProblems(const QStringList &messages);
+    // The window closed; what follows says the run.
+    void closed(TestRun::Sequel sequel);
     void helpRequested();
     void legendRequested();
     void filterRequested();
@@ -218,42 +193,22 @@ private:
     QMdiSubWindow *subWindow() const;
     void presentResult(const Outcome &outcome);
     // The all-about series (maptestseries.cpp).
-    void judgeSeriesStep(const Outcome &outcome);
+    void judgeSeriesStep(const TestRun::Judgement &judgement);
     bool loadStep(const Series::Step &step);
-    void showSeriesResult();
     bool ownsInput(QObject *watched) const;
-    bool studyKey(int key, Qt::KeyboardModifiers modifiers);
     void showStudy();
-    void judgePractice(const Outcome &outcome);
+    void showPointed();
+    void judgePractice(const TestRun::Judgement &judgement);
     void updatePracticeCommand();
 
+    std::unique_ptr<TestRun> m_run;
     Session &m_session;
     const Settings &m_settings;
-    TestFileSet m_files;
-    TestData m_loaded; // the data read from the files (a series step keeps the positions it lacks)
-    QuizRound m_round;
-    AnswerKeys m_keys{m_round};
-    SeriesRun m_series;
-    bool m_resultShown = false;
-    int m_elapsed = 0;
-    int m_seriesElapsed = 0;
+    AnswerKeys m_keys{m_run->round()};
     int m_panel1Width = 0;
     int m_stepPauseMs = StepPauseMs;
-    CloseRule m_closeRule = CloseRule::Normal;
     bool m_shown = false;
     bool m_hintMoved = false; // dragged by the pupil since the last activation
     bool m_active = false;
-    bool m_closed = false;
-    bool m_loadFailed = false;
     bool m_pausing = false;
-    Mode m_mode = Mode::Test;
-    bool m_preset = false;            // a practice round of given data: no files to read
-    QList<Practice::Origin> m_origins; // practice: where each marker comes from
-    QString m_testKey;                 // the catalogue key of the test on the map
-    QString m_map;                     // the map picture's file name
-    QString m_practicePupil;
-    QList<int> m_missed;               // markers judged wrong in the last judging
-    QList<bool> m_verdicts;            // the last judging, marker by marker
-    int m_studyMarker = 0;
-    QString m_studyTyped;
 };

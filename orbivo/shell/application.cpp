@@ -111,7 +111,7 @@ void Application::wireClassroomClient()
     QObject::connect(client, &ClassroomClient::stopTestRequested, main, [main] {
         // The test in progress closes as after a result sent to the server.
         if (MapTestWindow *test = main->testWindow())
-            test->setCloseRule(MapTestWindow::CloseRule::AfterResultSent);
+            test->run().setCloseRule(TestRun::CloseRule::AfterResultSent);
         main->closeActiveChild();
     });
     QObject::connect(client, &ClassroomClient::testOrdered, m_notice.get(), &ServerTestNotice::order);

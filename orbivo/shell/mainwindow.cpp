@@ -409,15 +409,10 @@ void MainWindow::tell(Notice kind, const QString &caption, const QString &text)
         Msg::info(caption, text);
 }
 
-void MainWindow::openTestWindow(const TestFileSet &files)
+void MainWindow::openTestWindow(const TestFileSet &files, std::unique_ptr<TestMode> mode)
 {
-    auto *w = new MapTestWindow(files, m_session, m_settings, this);
-    if (m_prepareTest)
-        std::exchange(m_prepareTest, nullptr)(w);
-    connect(w, &MapTestWindow::practiceJudged, this, [this, w](const QList<JudgedAnswer> &answers) {
-        if (!w->practicePupil().isEmpty())
-            rememberAnswers(w->practicePupil(), answers);
-    });
+    auto *w = new MapTestWindow(std::make_unique<TestRun>(files, m_session, m_settings, std::move(mode)), this);
+    connect(w, &MapTestWindow::rememberProblems, this, &MainWindow::showRememberProblems);
     // The result window opens once the test window's own handler has returned.
     connect(w, &MapTestWindow::finished, w, [this, w](const Outcome &outcome) { showOutcome(w, outcome); },
             Qt::QueuedConnection);
@@ -444,7 +439,7 @@ void MainWindow::openTestWindow(const TestFileSet &files)
             updateCommands();
         }
     });
-    connect(w, &MapTestWindow::closed, this, [this, w](bool clientFashion) { testWindowClosed(w, clientFashion); });
+    connect(w, &MapTestWindow::closed, this, [this, w](TestRun::Sequel sequel) { testWindowClosed(w, sequel); });
     connect(w, &MapTestWindow::helpRequested, this, &MainWindow::openHelp);
     connect(w, &MapTestWindow::legendRequested, this, &MainWindow::showLegend);
     connect(w, &MapTestWindow::filterRequested, this, &MainWindow::filterResults);
@@ -452,11 +447,11 @@ void MainWindow::openTestWindow(const TestFileSet &files)
     addChild(w);
 }
 
-void MainWindow::testWindowClosed(MapTestWindow *window, bool clientFashion)
+void MainWindow::testWindowClosed(MapTestWindow *window, TestRun::Sequel sequel)
 {
-    if (!clientFashion) {
+    if (sequel != TestRun::Sequel::ClientWait) {
         setWindowTitle(Caption);
-        if (m_settings.opensWizardAtStart())
+        if (sequel == TestRun::Sequel::Wizard)
             openWizard();
         m_session.setLock(Session::Lock::Idle);
         return;
@@ -480,42 +475,53 @@ void MainWindow::showOutcome(MapTestWindow *window, const Outcome &outcome)
     dialog->showOutcome(outcome);
 }
 
-// The result window closed: the test window it was shown for closes or goes on as the pupil chose.
+// The result window closed: the run it was shown for says what follows, the windows do it.
 void MainWindow::resultEnded(int endingValue)
 {
-    const auto ending = ResultDialog::Ending(endingValue);
     ResultDialog *dialog = m_windows.result;
     QPointer<MapTestWindow> test = m_resultTest;
     m_resultTest = nullptr;
     if (!test || test->isClosed())
         return;
-    // A registered pupil's mistakes are remembered for practice (not a series: its steps are gone).
-    const QString pupil = dialog->record().user;
-    if ((ending == ResultDialog::Ending::Saved || ending == ResultDialog::Ending::ShowAnswers)
-        && m_settings.users().contains(pupil) && !test->seriesRun().active()) {
-        test->setPracticePupil(pupil);
-        rememberAnswers(pupil, test->judgedAnswers());
-        if (!test || test->isClosed())
-            return;
+    TestRun::ResultEnding ending = TestRun::ResultEnding::Closed;
+    switch (ResultDialog::Ending(endingValue)) {
+    case ResultDialog::Ending::Saved:
+        ending = TestRun::ResultEnding::Saved;
+        break;
+    case ResultDialog::Ending::Cancelled:
+        ending = TestRun::ResultEnding::Cancelled;
+        break;
+    case ResultDialog::Ending::SentToServer:
+        ending = TestRun::ResultEnding::SentToServer;
+        break;
+    case ResultDialog::Ending::Closed:
+        ending = TestRun::ResultEnding::Closed;
+        break;
+    case ResultDialog::Ending::ShowAnswers:
+        ending = TestRun::ResultEnding::ShowAnswers;
+        break;
     }
-    if (ending == ResultDialog::Ending::ShowAnswers) {
+    const TestRun::FollowUp followUp = test->run().resultClosed(ending, dialog->record().user, dialog->closesTest());
+    showRememberProblems(followUp.problems);
+    if (!test || test->isClosed())
+        return;
+    switch (followUp.action) {
+    case TestRun::FollowUp::Action::ShowAnswers:
         // Nothing saved; the test window stays with the right names on the map.
-        test->setCloseRule(MapTestWindow::CloseRule::Normal);
         test->activate();
         test->showRightAnswers();
         return;
-    }
-    if (ending == ResultDialog::Ending::SentToServer) {
-        // A classroom client's test window closes once its result went to the server.
-        test->setCloseRule(MapTestWindow::CloseRule::AfterResultSent);
+    case TestRun::FollowUp::Action::CloseSent:
         if (QWidget *sub = test->parentWidget())
             sub->close();
         setWindowTitle(Caption);
         showBackground(true);
-    } else {
-        test->setCloseRule(MapTestWindow::CloseRule::Normal);
-        if (ending != ResultDialog::Ending::Closed && dialog->closesTest())
-            closeActiveChild();
+        break;
+    case TestRun::FollowUp::Action::Close:
+        closeActiveChild();
+        break;
+    case TestRun::FollowUp::Action::GoOn:
+        break;
     }
     // Closing the result window makes the test window the active one again.
     if (test && !test->isClosed())
@@ -529,10 +535,8 @@ void MainWindow::openStudy(const QString &key)
     const TestEntry *entry = Catalogue::byKey(key);
     if (!entry || m_session.isClient())
         return;
-    m_prepareTest = [](MapTestWindow *w) { w->setStudyMode(); };
-    m_launcher.launch(*entry);
-    m_prepareTest = nullptr;
-    if (testWindow() && testWindow()->mode() == MapTestWindow::Mode::Study) {
+    m_launcher.launch(*entry, TestModes::study());
+    if (testWindow() && testWindow()->run().studying()) {
         QString title = entry->titleText();
         if (title.startsWith(QStringLiteral("Test: ")))
             title = title.mid(6);
@@ -541,10 +545,8 @@ void MainWindow::openStudy(const QString &key)
     }
 }
 
-void MainWindow::rememberAnswers(const QString &pupil, const QList<JudgedAnswer> &answers)
+void MainWindow::showRememberProblems(const QStringList &messages)
 {
-    QStringList messages;
-    MissedItems::remember(ProgramDir::writablePath(), pupil, answers, QDateTime::currentDateTime(), &messages);
     for (const QString &m : messages)
         Msg::warning(QStringLiteral("Orbivo: Powtórki"), m);
 }
@@ -588,27 +590,11 @@ void MainWindow::startReview(const QString &pupil, const QString &map)
 {
     if (m_session.isClient() || testWindow())
         return;
-    MissedItems items(pupil);
-    MissedItems::LoadReport report;
-    if (!items.load(ProgramDir::writablePath(), &report)) {
-        Msg::warning(QStringLiteral("Orbivo: Powtórki"), report.message);
+    TestLauncher::Refusal refusal;
+    if (m_launcher.launchReview(pupil, map, &refusal))
         return;
-    }
-    TestData data;
-    QList<Practice::Origin> origins;
-    TestFileSet files;
-    QString problem;
-    if (!Practice::fromMissed(items.forReview(map), &data, &origins, &files, &problem)) {
-        Msg::info(QStringLiteral("Orbivo: Powtórki"), problem);
-        return;
-    }
-    m_session.stopSeries();
-    m_session.setTestTitle(QStringLiteral("Powtórka: ") + pupil);
-    beginLaunch(QStringLiteral("Powtórka błędnych odpowiedzi"), QString());
-    m_prepareTest = [data, origins, map, pupil](MapTestWindow *w) {
-        w->setPracticeRound(data, origins, map);
-        w->setPracticePupil(pupil);
-    };
-    openTestWindow(files);
-    m_prepareTest = nullptr;
+    if (refusal.warning)
+        Msg::warning(QStringLiteral("Orbivo: Powtórki"), refusal.text);
+    else if (!refusal.text.isEmpty())
+        Msg::info(QStringLiteral("Orbivo: Powtórki"), refusal.text);
 }

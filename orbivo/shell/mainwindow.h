@@ -7,7 +7,7 @@
 #include "shell/commandstates.h"
 #include "shell/testlauncher.h"
 
-#include "quiz/misseditems.h"
+#include "quiz/testrun.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -144,8 +144,6 @@ public:
     void openStudy(const QString &key);
     // A practice round of a pupil's remembered items on one map ("Do powtórki").
     void startReview(const QString &pupil, const QString &map);
-    // Records a pupil's judged answers in the pupil's own file; tells the user of any problem.
-    void rememberAnswers(const QString &pupil, const QList<JudgedAnswer> &answers);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -154,7 +152,7 @@ protected:
 private:
     // LaunchHost
     void beginLaunch(const QString &panelText, const QString &caption) override;
-    void openTestWindow(const TestFileSet &files) override;
+    void openTestWindow(const TestFileSet &files, std::unique_ptr<TestMode> mode) override;
     void abandonLaunch(bool toIdle) override;
     void resumeServerPoll() override;
     void tell(Notice kind, const QString &caption, const QString &text) override;
@@ -169,7 +167,9 @@ private:
     void updateCommands();
     void openCompanion(const QString &file, const QString &missingText, bool program);
     void updateBackground();
-    void testWindowClosed(MapTestWindow *window, bool clientFashion);
+    void testWindowClosed(MapTestWindow *window, TestRun::Sequel sequel);
+    // Tells the user what went wrong remembering a pupil's answers.
+    void showRememberProblems(const QStringList &messages);
     void showOutcome(MapTestWindow *window, const Outcome &outcome);
     void resultEnded(int ending);
     void fillReviewMenu(QMenu *menu);
@@ -188,5 +188,4 @@ private:
     bool m_backgroundShown = true;
     bool m_toolbarTransparent = false;
     int m_systemKind = 2;
-    std::function<void(MapTestWindow *)> m_prepareTest; // the next test window's mode, before it loads
 };

@@ -5,10 +5,12 @@
 #include "protocol/protocol.h"
 #include "platform/programdir.h"
 #include "platform/system.h"
+#include "quiz/misseditems.h"
+#include "quiz/practice.h"
 #include "quiz/series.h"
 #include "session/session.h"
 
-void TestLauncher::launch(const TestEntry &entry)
+void TestLauncher::launch(const TestEntry &entry, std::unique_ptr<TestMode> mode)
 {
     m_session.stopSeries();
     m_session.setTestTitle(entry.titleText());
@@ -19,7 +21,7 @@ void TestLauncher::launch(const TestEntry &entry)
         fail(entry, missing);
         return;
     }
-    m_host.openTestWindow(files);
+    m_host.openTestWindow(files, mode ? std::move(mode) : TestModes::test());
 }
 
 bool TestLauncher::launchFromWizard(const TestEntry &entry, const QString &panelText)
@@ -35,7 +37,7 @@ bool TestLauncher::launchFromWizard(const TestEntry &entry, const QString &panel
         m_host.abandonLaunch(true);
         return false;
     }
-    m_host.openTestWindow(files);
+    m_host.openTestWindow(files, TestModes::test());
     return true;
 }
 
@@ -79,7 +81,32 @@ bool TestLauncher::launchOwn(const QString &folder, const QString &title)
         m_host.abandonLaunch(true);
         return false;
     }
-    m_host.openTestWindow(files);
+    m_host.openTestWindow(files, TestModes::test());
+    return true;
+}
+
+bool TestLauncher::launchReview(const QString &pupil, const QString &map, Refusal *refusal)
+{
+    if (m_session.isClient())
+        return false;
+    MissedItems items(pupil);
+    MissedItems::LoadReport report;
+    if (!items.load(ProgramDir::writablePath(), &report)) {
+        *refusal = Refusal{report.message, true};
+        return false;
+    }
+    TestData data;
+    QList<Practice::Origin> origins;
+    TestFileSet files;
+    QString problem;
+    if (!Practice::fromMissed(items.forReview(map), &data, &origins, &files, &problem)) {
+        *refusal = Refusal{problem, false};
+        return false;
+    }
+    m_session.stopSeries();
+    m_session.setTestTitle(QStringLiteral("Powtórka: ") + pupil);
+    m_host.beginLaunch(QStringLiteral("Powtórka błędnych odpowiedzi"), QString());
+    m_host.openTestWindow(files, TestModes::review(data, origins, map, pupil));
     return true;
 }
 
@@ -146,7 +173,7 @@ void TestLauncher::launchSeries(int number, const QString &label, const QString 
     m_session.setTestTitle(label.isEmpty() ? QString::fromUtf8(first->title) : label);
     m_host.beginLaunch(status.isEmpty() ? QString::fromUtf8(first->status) : status,
                        status.isEmpty() ? QString::fromUtf8(first->caption) : status);
-    m_host.openTestWindow(first->test().files());
+    m_host.openTestWindow(first->test().files(), TestModes::test());
 }
 
 QString TestLauncher::missingFileReport() const

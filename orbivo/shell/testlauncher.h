@@ -4,6 +4,9 @@
 // are reached through a LaunchHost (the main window; a recording one in tests).
 
 #include "quiz/catalogue.h"
+#include "quiz/testmode.h"
+
+#include <memory>
 
 class Session;
 
@@ -15,8 +18,8 @@ public:
     // text, the main window in test mode, the loading window shown. An empty caption keeps the
     // main window's caption.
     virtual void beginLaunch(const QString &panelText, const QString &caption) = 0;
-    // Every file is there: the test window opens on these files.
-    virtual void openTestWindow(const TestFileSet &files) = 0;
+    // Every file is there: the test window opens on these files, running them in `mode`.
+    virtual void openTestWindow(const TestFileSet &files, std::unique_ptr<TestMode> mode) = 0;
     // The launch stops: loading window closed; back to the idle state when toIdle is set.
     virtual void abandonLaunch(bool toIdle) = 0;
     // The classroom client waits for the server's next order.
@@ -32,8 +35,9 @@ class TestLauncher
 public:
     TestLauncher(Session &session, LaunchHost &host) : m_session(session), m_host(host) {}
 
-    // The launch of one catalogue entry (what its menu item does).
-    void launch(const TestEntry &entry);
+    // The launch of one catalogue entry (what its menu item does); the graded test unless
+    // another mode is given (the study mode of the "Nauka" menu).
+    void launch(const TestEntry &entry, std::unique_ptr<TestMode> mode = nullptr);
     bool launchByKey(const QString &key);
     // A server test code 10..65 (the series included); false for any other code.
     bool launchByCode(int code);
@@ -48,6 +52,16 @@ public:
     bool launchOwn(const QString &folder, const QString &title);
     // The own test of that title in "Własne testy"; false when there is none.
     bool launchOwnByTitle(const QString &title);
+    // Why a review could not start: the text for the user, told as a warning (the pupil's file
+    // was damaged) or as information (nothing left to review).
+    struct Refusal
+    {
+        QString text;
+        bool warning = false;
+    };
+    // A round of a pupil's remembered mistakes on one map ("Do powtórki"); false, with why in
+    // *refusal, when there is nothing to review (never in client mode: the teacher decides).
+    bool launchReview(const QString &pupil, const QString &map, Refusal *refusal);
     // All-about series 1..7; refused with a warning when a file of the series is missing.
     // The wizard's series page gives its own title label and status/caption texts for the
     // first test; empty ones are the main menu's.

@@ -423,7 +423,7 @@ void TestTestWindow::resultCommandJudgesAgain()
         QCOMPARE(background(t.w->markers[k]), QColor(255, 0, 0));
     // After the result window, drops count again; the tool button and F4 judge again.
     QVERIFY(!t.w->round().finished());
-    QCOMPARE(t.w->closeRule(), MapTestWindow::CloseRule::Normal);
+    QCOMPARE(t.w->run().closeRule(), TestRun::CloseRule::Normal);
     QVERIFY(!t.w->resultButton->isEnabled());
     QVERIFY(t.w->resultAction->isEnabled());
     t.w->dropName(1, t.slotOf("Warszawa"));
@@ -552,7 +552,7 @@ void TestTestWindow::clientModeClosing()
     Launched t;
     session().setMode(Session::Mode::Client);
     t.load();
-    QCOMPARE(t.w->closeRule(), MapTestWindow::CloseRule::Refuse);
+    QCOMPARE(t.w->run().closeRule(), TestRun::CloseRule::Refuse);
     for (QAction *a : {t.w->resultItem, t.w->otherTestItem, t.w->sameTestItem, t.w->abortItem, t.w->closeAction,
                        t.w->sameTestAction, t.w->otherTestAction, t.w->resultAction, mainWindow()->command("Zamknij_MDI")})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
@@ -575,7 +575,7 @@ void TestTestWindow::clientModeClosing()
     QCOMPARE(t.slotOf("Warszawa"), 0);
     const Result r = t.result([&] { t.w->dropName(5, t.slotOf(Expected[5])); }, [&] {
         QVERIFY(t.w->round().finished());
-        QCOMPARE(t.w->closeRule(), MapTestWindow::CloseRule::Refuse);
+        QCOMPARE(t.w->run().closeRule(), TestRun::CloseRule::Refuse);
         QVERIFY(!t.w->close()); // not while the result is shown
         // The result goes to the server and the test window closes in client fashion; the
         // program goes on running before the result window's own loop has ended.
@@ -884,7 +884,7 @@ void TestTestWindow::studyModeShowsEveryAnswer()
     mainWindow()->openStudy("miasta_polski");
     QPointer<MapTestWindow> w = mainWindow()->testWindow();
     QVERIFY(w);
-    QCOMPARE(w->mode(), MapTestWindow::Mode::Study);
+    QVERIFY(w->run().studying());
     w->loadTick();
     QCOMPARE(session().testTitle(), QStringLiteral("Nauka: Polska - Największe miasta"));
     // All 16 names on their markers and in the list with their numbers; nothing to judge.
@@ -902,17 +902,17 @@ void TestTestWindow::studyModeShowsEveryAnswer()
     QCOMPARE(w->namesLabel->text(), QStringLiteral("Nazwy i numery pól"));
     // A click on a marker, a click on a name or the marker's number points it out.
     QTest::mouseClick(w->markers[3], Qt::LeftButton);
-    QCOMPARE(w->studyMarker(), 3);
+    QCOMPARE(w->run().studyMarker(), 3);
     QCOMPARE(w->hint->text(), QStringLiteral("3: ") + w->round().rightName(3));
     QCOMPARE(w->nameSlots[3]->palette().color(QPalette::Base), QColor(255, 255, 0));
     QCOMPARE(w->markers[3]->palette().color(QPalette::Window), QColor(255, 230, 0));
     QTest::keyClicks(w->mapScroll, "16");
-    QCOMPARE(w->studyMarker(), 16);
+    QCOMPARE(w->run().studyMarker(), 16);
     QCOMPARE(w->markers[3]->palette().color(QPalette::Window), QColor(255, 255, 255));
     QTest::keyClick(w->mapScroll, Qt::Key_Down);
-    QCOMPARE(w->studyMarker(), 1);
+    QCOMPARE(w->run().studyMarker(), 1);
     w->pickName(5);
-    QCOMPARE(w->studyMarker(), 5);
+    QCOMPARE(w->run().studyMarker(), 5);
     // It zooms like the test.
     const double fitted = w->mapScale();
     QTest::keyClick(w->mapScroll, Qt::Key_Plus, Qt::ControlModifier);
@@ -989,7 +989,7 @@ void TestTestWindow::mistakesShownThenPractised()
     QVERIFY(t.w->practiceAction->isEnabled());
     const QPoint at2 = t.w->markers[2]->pos(), at3 = t.w->markers[3]->pos();
     t.w->practiceAction->trigger();
-    QCOMPARE(t.w->mode(), MapTestWindow::Mode::Practice);
+    QCOMPARE(t.w->run().kind(), TestMode::Kind::Practice);
     QCOMPARE(t.w->round().markerCount(), 2);
     QCOMPARE(QStringList({t.w->round().rightName(1), t.w->round().rightName(2)}), (QStringList{"Kraków", "Łódź"}));
     QCOMPARE(t.w->markers[1]->pos(), at2);
@@ -1043,8 +1043,8 @@ void TestTestWindow::reviewOfRememberedMistakes()
     QPointer<MapTestWindow> w = mainWindow()->testWindow();
     QVERIFY(w);
     w->loadTick();
-    QCOMPARE(w->mode(), MapTestWindow::Mode::Practice);
-    QCOMPARE(w->practicePupil(), pupil);
+    QCOMPARE(w->run().kind(), TestMode::Kind::Review);
+    QCOMPARE(w->run().pupil(), pupil);
     QCOMPARE(w->round().markerCount(), 2);
     QCOMPARE(QSet<QString>({w->round().rightName(1), w->round().rightName(2)}), (QSet<QString>{"Łódź", "Poznań "}));
     const QPoint place3(10, 120), place5(100, 170); // FiveConfig's markers 3 and 5

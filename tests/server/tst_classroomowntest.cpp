@@ -82,7 +82,7 @@ void TestClassroomOwnTest::orderedToAClientWithoutIt()
     QCOMPARE(sent, 1);
 
     // Ordered again: the pupil has it, so only the start comes.
-    mainWindow()->testWindow()->setCloseRule(MapTestWindow::CloseRule::AfterResultSent);
+    mainWindow()->testWindow()->run().setCloseRule(TestRun::CloseRule::AfterResultSent);
     mainWindow()->closeActiveChild();
     log.clear();
     QCOMPARE(lesson.server->orderOwnTest("Stolice Europy", fingerprint, archive), 1);

@@ -7,6 +7,10 @@
 #include "session/session.h"
 #include "shell/testlauncher.h"
 
+#include "quiz/misseditems.h"
+#include "platform/programdir.h"
+
+#include <QDateTime>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Session::DisconnectReason)
@@ -18,6 +22,7 @@ struct RecordingHost : LaunchHost
     QStringList calls;
     QString panel, caption;
     TestFileSet opened;
+    TestMode::Kind openedKind = TestMode::Kind::Test;
 
     void beginLaunch(const QString &p, const QString &c) override
     {
@@ -25,10 +30,11 @@ struct RecordingHost : LaunchHost
         panel = p;
         caption = c;
     }
-    void openTestWindow(const TestFileSet &files) override
+    void openTestWindow(const TestFileSet &files, std::unique_ptr<TestMode> mode) override
     {
         calls << "open";
         opened = files;
+        openedKind = mode ? mode->kind() : TestMode::Kind::Test;
     }
     void abandonLaunch(bool toIdle) override { calls << (toIdle ? "abandon, idle" : "abandon"); }
     void resumeServerPoll() override { calls << "poll"; }
@@ -57,6 +63,8 @@ class TestTestLauncher : public QObject
 private slots:
     void launchesByKeyCodeAndTitle_data();
     void launchesByKeyCodeAndTitle();
+    void launchHandsItsModeToTheWindow();
+    void reviewStartsOnThePupilsRememberedMistakes();
     void unknownEntriesLaunchNothing();
     void seriesStartsWithItsFirstStep();
     void seriesWithAMissingFileIsRefused();
@@ -97,8 +105,72 @@ void TestTestLauncher::launchesByKeyCodeAndTitle()
     QCOMPARE(host.opened.config, QString::fromUtf8(e->config));
     QCOMPARE(host.opened.description, QString::fromUtf8(e->description));
     QCOMPARE(host.opened.picture, QString::fromUtf8(e->picture));
+    QCOMPARE(host.openedKind, TestMode::Kind::Test);
     QVERIFY(!session.series().running);
     QVERIFY(env.dialogs.calls.isEmpty());
+}
+
+void TestTestLauncher::launchHandsItsModeToTheWindow()
+{
+    TestEnvironment env;
+    Session session;
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const TestEntry *e = Catalogue::byKey("miasta_polski");
+    shipAll(env, e->files());
+    host.openedKind = TestMode::Kind::Review;
+    launcher.launch(*e);
+    QCOMPARE(host.openedKind, TestMode::Kind::Test);
+    launcher.launch(*e, TestModes::study());
+    QCOMPARE(host.calls, (QStringList{"begin", "open", "begin", "open"}));
+    QCOMPARE(host.openedKind, TestMode::Kind::Study);
+    QCOMPARE(host.opened.config, QString::fromUtf8(e->config));
+}
+
+void TestTestLauncher::reviewStartsOnThePupilsRememberedMistakes()
+{
+    TestEnvironment env;
+    Session session;
+    RecordingHost host;
+    TestLauncher launcher(session, host);
+    const TestEntry *e = Catalogue::byKey("miasta_polski");
+    const TestFileSet files = e->files();
+    QVERIFY(env.copyShipped(files.config) && env.copyShipped(files.description) && env.copyShipped(files.picture));
+    const QString pupil = QStringLiteral("Ala");
+
+    // Nothing remembered: nothing to review, told as information.
+    TestLauncher::Refusal refusal;
+    QVERIFY(!launcher.launchReview(pupil, files.picture, &refusal));
+    QVERIFY(!refusal.warning);
+    QVERIFY(!refusal.text.isEmpty());
+    QVERIFY(host.calls.isEmpty());
+
+    QList<JudgedAnswer> answers;
+    for (int k : {2, 5})
+        answers.append(JudgedAnswer{"miasta_polski", k, QStringLiteral("Miasto %1").arg(k), files.picture, false});
+    QStringList messages;
+    QVERIFY(MissedItems::remember(ProgramDir::writablePath(), pupil, answers, QDateTime::currentDateTime(), &messages));
+    session.startSeries(2, 92); // a review ends any series
+    QVERIFY(launcher.launchReview(pupil, files.picture, &refusal));
+    QCOMPARE(host.calls, (QStringList{"begin", "open"}));
+    QCOMPARE(host.panel, QStringLiteral("Powtórka błędnych odpowiedzi"));
+    QCOMPARE(session.testTitle(), QStringLiteral("Powtórka: Ala"));
+    QCOMPARE(host.openedKind, TestMode::Kind::Review);
+    QCOMPARE(host.opened.config, files.config);
+    QVERIFY(!session.series().running);
+
+    // A damaged file of the pupil's is set aside, and told as a warning.
+    env.writeBytes(MissedItems::fileNameFor(pupil), QByteArray("\xff\xfe nie do odczytu\n"));
+    host.calls.clear();
+    QVERIFY(!launcher.launchReview(pupil, files.picture, &refusal));
+    QVERIFY(refusal.warning);
+    QVERIFY2(refusal.text.contains(QStringLiteral("uszkodzony")), qPrintable(refusal.text));
+    QVERIFY(host.calls.isEmpty());
+
+    // A classroom client reviews nothing.
+    session.setMode(Session::Mode::Client);
+    QVERIFY(!launcher.launchReview(pupil, files.picture, &refusal));
+    QVERIFY(host.calls.isEmpty());
 }
 
 void TestTestLauncher::unknownEntriesLaunchNothing()
