@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "platform/savename.h"
+
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -78,8 +80,10 @@ public:
 
     QString saveFile(const QString &caption, const QString &filter, const QString &suggested) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested,
-                                            toQtFilter(filter));
+        QString chosen;
+        const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested,
+                                                          toQtFilter(filter), &chosen);
+        return SaveName::withChosenSuffix(path, chosen);
     }
 
     bool print(QTextDocument *document, const QString &caption) override

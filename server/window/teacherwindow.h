@@ -46,6 +46,9 @@ public:
     bool mayClose();
     // "Postępy": the charts of the server's results journal; null (and an alert) when it is not open.
     class ProgressWindow *openProgress();
+    // "Klasa...": asks for the class's name the journal marks results with; false when
+    // cancelled or refused (a message says why).
+    bool changeClassName();
 
     QTableView *pupilsView;
     QTableView *resultsView;
@@ -62,6 +65,8 @@ public:
     QPushButton *passwordButton;
     QPushButton *openResultsButton;
     QPushButton *progressButton;
+    QPushButton *classButton;  // ZmienKlase
+    QLabel *classLabel;        // Klasa: the class's name
     QLabel *summaryLabel;
 
 protected:

@@ -356,7 +356,13 @@ void TestJournal::unreachableJournalQueuesAndCatchesUp()
         w.setRetryDelay(0);
         const JournalWriter::Report first = w.record(entry(QStringLiteral("A"), QStringLiteral("Dobry (4)"), day(1)));
         QCOMPARE(first.status, JournalWriter::Status::Queued);
-        QVERIFY(!w.notice(first).isEmpty()); // told once...
+        // Told once, in Polish; the database's own words only on a detail line after it.
+        const QStringList told = w.notice(first).split(QStringLiteral("\r\n"));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().contains(postgres ? QStringLiteral("serwer bazy danych nie odpowiada")
+                                                : QStringLiteral("baza danych jest zajęta")),
+                 qPrintable(told.first()));
+        QVERIFY2(told.last().startsWith(QStringLiteral("Szczegóły: ")), qPrintable(told.last()));
         const JournalWriter::Report second = w.record(entry(QStringLiteral("B"), QStringLiteral("Dobry (4)"), day(2)));
         QCOMPARE(second.status, JournalWriter::Status::Queued);
         QVERIFY(w.notice(second).isEmpty()); // ...not at every result
