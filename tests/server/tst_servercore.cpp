@@ -753,8 +753,12 @@ void TestServerCore::headlessConsole()
         {"purge Nikt", "nie ma zalogowanego ucznia: Nikt"},
         {"status", "wysłano do uczniów: 2"},
         {"kick *", "użycie: kick UCZEŃ"},
+        {"class 3b", "klasa: 3b"},
+        {"class", "klasa: 3b"},
+        {"class \t", "klasa: 3b"},
+        {"class klasa-o-nazwie-o-wiele-za-dlugiej-na-klase", "Nazwa klasy może mieć najwyżej 40 znaków."},
         {"fly", "nieznane polecenie: fly; polecenia: order KOD [UCZEŃ|*] | ownorder \"TYTUŁ\" [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | "
-                "kick UCZEŃ | purge UCZEŃ|* | list | quit"},
+                "kick UCZEŃ | purge UCZEŃ|* | list | class [NAZWA] | quit"},
     };
     for (const Case &c : cases) {
         out.clear();
