@@ -199,7 +199,8 @@ void Journal::close()
 
 QString Journal::explain(const QString &what, const QSqlError &error)
 {
-    const QString detail = error.text().trimmed();
+    // The driver's words on one line (libpq's own run over several).
+    const QString detail = error.text().simplified();
     const QString text = detail.toLower();
     const auto has = [&](std::initializer_list<const char *> words) {
         for (const char *w : words) {
