@@ -31,6 +31,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QFormLayout>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -700,23 +702,33 @@ QImage ProgressWindow::missesPicture() const
 
 QImage ProgressWindow::chartImage() const
 {
+    // Drawn at a fixed size, so that the picture does not depend on the window's size.
+    return chartPicture(QSize(1200, 700), 1);
+}
+
+QImage ProgressWindow::chartPicture(const QSize &size, int scale) const
+{
     if (tabs->currentIndex() == MissesTab)
         return missesPicture();
     // The class's table has the distribution as its chart.
     QChartView *view = tabs->currentIndex() == HistoryTab ? historyView : distributionView;
-    // Drawn at a fixed size, so that the picture does not depend on the window's size.
-    QImage image(1200, 700, QImage::Format_RGB32);
+    QImage image(size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSize was = view->size();
-    const bool hidden = !view->isVisible();
-    if (hidden || was != image.size())
-        view->resize(image.size());
-    view->render(&p, QRectF(image.rect()), view->rect());
+    // The chart itself laid out at the picture's size, whether its tab is shown or not (a hidden
+    // view would only resize it at its next showing).
+    QChart *chart = view->chart();
+    const QSizeF was = chart->size();
+    const auto layOut = [chart](const QSizeF &size) {
+        chart->resize(size);
+        if (QGraphicsLayout *layout = chart->layout())
+            layout->activate();
+    };
+    layOut(size);
+    chart->scene()->render(&p, QRectF(image.rect()), QRectF(chart->scenePos(), QSizeF(size)));
     p.end();
-    if (was != image.size())
-        view->resize(was);
+    layOut(was);
     return image;
 }
 
@@ -740,7 +752,9 @@ QString ProgressWindow::suggestedFileName(const QString &suffix) const
 std::unique_ptr<QTextDocument> ProgressWindow::report() const
 {
     auto document = std::make_unique<QTextDocument>();
-    const QImage image = chartImage();
+    // The chart laid out about as wide as the page, its letters readable on paper, drawn at
+    // twice that for the printer.
+    const QImage image = chartPicture(QSize(760, 440), 2);
     const QString title = QStringLiteral("Postępy: ") + chartTitle();
     document->setMetaInformation(QTextDocument::DocumentTitle, title);
     QTextCursor cursor(document.get());

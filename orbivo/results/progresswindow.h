@@ -113,6 +113,8 @@ private:
     void remember() const;
     QString chartTitle() const;
     QImage missesPicture() const;
+    // The shown chart laid out at `size`, drawn `scale` times as large.
+    QImage chartPicture(const QSize &size, int scale) const;
 
     Journal m_journal;
     QStandardItemModel *m_missesModel = nullptr;

@@ -391,6 +391,14 @@ void TestProgressWindow::classReportAsPdf()
     const QString printed = m_env->dialogs.printed.first();
     for (const QString &word : words + QStringList{Ola, Ewa, QStringLiteral("Postępy: Uczniowie klasy")})
         QVERIFY2(printed.contains(word), qPrintable(word));
+    // The distribution's tab is not shown: its chart is laid out at the picture's size all the same.
+    const QImage picture = w->chartImage();
+    int drawnAtRight = 0;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = picture.width() * 3 / 4; x < picture.width(); x += 4)
+            drawnAtRight += picture.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    QVERIFY(drawnAtRight > 100);
     const std::unique_ptr<QTextDocument> report = w->report();
     QVERIFY(!report->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("orbivo://wykres.png"))).isNull());
 
