@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "platform/savename.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -148,7 +150,14 @@ private:
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, then](int result) {
             const QStringList chosen = dialog->selectedFiles();
-            then(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+            if (result != QDialog::Accepted || chosen.isEmpty()) {
+                then(QString());
+                return;
+            }
+            // A name typed without an extension takes the one of the file type chosen.
+            then(dialog->acceptMode() == QFileDialog::AcceptSave
+                     ? SaveName::withChosenSuffix(chosen.first(), dialog->selectedNameFilter())
+                     : chosen.first());
         });
         dialog->open();
     }

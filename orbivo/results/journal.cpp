@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -199,6 +201,46 @@ void Journal::close()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
+QString Journal::explain(const QString &what, const QSqlError &error)
+{
+    // The driver's words on one line (libpq's own run over several).
+    const QString detail = error.text().simplified();
+    const QString text = detail.toLower();
+    const auto has = [&](std::initializer_list<const char *> words) {
+        for (const char *w : words) {
+            if (text.contains(QLatin1String(w)))
+                return true;
+        }
+        return false;
+    };
+    QString reason;
+    if (has({"could not connect", "connection refused", "timeout expired", "could not translate host name",
+             "no route to host", "network is unreachable", "server closed the connection", "connection to server"}))
+        reason = QStringLiteral("serwer bazy danych nie odpowiada (sprawdź jego adres i port oraz to, czy działa)");
+    else if (has({"password authentication failed", "no password supplied", "authentication failed", "role \""}))
+        reason = QStringLiteral("serwer bazy danych nie przyjął użytkownika albo hasła");
+    else if (has({"database"}) && has({"does not exist"}))
+        reason = QStringLiteral("na serwerze nie ma takiej bazy danych");
+    else if (has({"permission denied", "must be owner"}))
+        reason = QStringLiteral("brak uprawnień do tej bazy danych");
+    else if (has({"database is locked", "busy"}))
+        reason = QStringLiteral("baza danych jest zajęta przez inny program; spróbuj za chwilę");
+    else if (has({"malformed", "not a database", "corrupt"}))
+        reason = QStringLiteral("plik bazy danych jest uszkodzony");
+    else if (has({"readonly", "read-only", "read only"}))
+        reason = QStringLiteral("baza danych jest tylko do odczytu");
+    else if (has({"disk is full", "no space", "disk i/o"}))
+        reason = QStringLiteral("błąd zapisu na dysku (może brakuje miejsca)");
+    else if (has({"unable to open"}))
+        reason = QStringLiteral("nie można otworzyć pliku bazy danych");
+    else
+        reason = QStringLiteral("błąd bazy danych");
+    QString out = QStringLiteral("%1: %2.").arg(what, reason);
+    if (!detail.isEmpty())
+        out += QStringLiteral("\nSzczegóły: ") + detail;
+    return out;
+}
+
 bool Journal::fail(const QSqlQuery &query, QString *error, const QString &what)
 {
     const QSqlError e = query.lastError();
@@ -219,7 +261,7 @@ bool Journal::fail(const QSqlQuery &query, QString *error, const QString &what)
         m_failure = Failure::Unavailable;
     }
     if (error)
-        *error = QStringLiteral("%1: %2").arg(what, e.text().trimmed());
+        *error = explain(what, e);
     return false;
 }
 
@@ -272,7 +314,7 @@ bool Journal::open(const JournalTarget &target, bool readOnly, QString *error)
     }
     if (!d.open()) {
         m_failure = Failure::Unavailable;
-        *error = QStringLiteral("Nie można otworzyć dziennika wyników %1: %2").arg(target.display(), d.lastError().text().trimmed());
+        *error = explain(QStringLiteral("Nie można otworzyć dziennika wyników %1").arg(target.display()), d.lastError());
         return false;
     }
     QSqlQuery q(d);
@@ -329,7 +371,7 @@ bool Journal::migrate(QString *error)
             QSqlQuery q(d);
             q.exec(QStringLiteral("SELECT 1")); // the driver's error, as a query sees it
             m_failure = Failure::Unavailable;
-            *error = QStringLiteral("Nie można zapisać dziennika %1: %2").arg(m_target.display(), d.lastError().text().trimmed());
+            *error = explain(QStringLiteral("Nie można zapisać dziennika %1").arg(m_target.display()), d.lastError());
             return false;
         }
         QSqlQuery q(d);
@@ -387,7 +429,7 @@ bool Journal::insert(const QList<JournalEntry> &entries, QString *error)
     QSqlDatabase d = db();
     if (!d.transaction()) {
         m_failure = Failure::Unavailable;
-        *error = QStringLiteral("Nie można zapisać dziennika %1: %2").arg(m_target.display(), d.lastError().text().trimmed());
+        *error = explain(QStringLiteral("Nie można zapisać dziennika %1").arg(m_target.display()), d.lastError());
         return false;
     }
     QSqlQuery result(d);
@@ -448,7 +490,7 @@ bool Journal::insert(const QList<JournalEntry> &entries, QString *error)
     }
     if (!d.commit()) {
         m_failure = m_failure == Failure::None ? Failure::Unavailable : m_failure;
-        *error = QStringLiteral("Nie można zapisać dziennika %1: %2").arg(m_target.display(), d.lastError().text().trimmed());
+        *error = explain(QStringLiteral("Nie można zapisać dziennika %1").arg(m_target.display()), d.lastError());
         d.rollback();
         return false;
     }
@@ -472,8 +514,12 @@ QString Journal::where(const JournalFilter &filter, QList<QVariant> *values, con
     };
     if (!filter.pupil.isEmpty())
         add(QStringLiteral("pupil = ?"), filter.pupil);
-    if (!filter.testKey.isEmpty())
+    if (!filter.testKey.isEmpty()) {
         add(QStringLiteral("test_key = ?"), filter.testKey);
+    } else if (!filter.title.isEmpty()) {
+        conditions << prefix + QStringLiteral("test_key = ''");
+        add(QStringLiteral("title = ?"), filter.title);
+    }
     if (!filter.server.isEmpty())
         add(QStringLiteral("server = ?"), filter.server);
     if (filter.from.isValid())
@@ -586,6 +632,21 @@ QStringList Journal::testKeys() const
     return column(db(), QStringLiteral("SELECT DISTINCT test_key FROM results WHERE test_key <> '' ORDER BY test_key"));
 }
 
+QList<Journal::TestChoice> Journal::tests() const
+{
+    QSqlQuery q(db());
+    QList<TestChoice> out;
+    // The catalogue's tests first, then the others by title.
+    if (run(q, QStringLiteral("SELECT k, t FROM (SELECT DISTINCT test_key AS k, CASE WHEN test_key = '' THEN title ELSE '' END "
+                              "AS t FROM results WHERE test_key <> '' OR title <> '') d "
+                              "ORDER BY CASE WHEN k = '' THEN 1 ELSE 0 END, k, t"),
+            {})) {
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString()});
+    }
+    return out;
+}
+
 QList<Journal::GradePoint> Journal::gradeHistory(const JournalFilter &filter) const
 {
     QList<QVariant> values;
@@ -617,12 +678,91 @@ QList<Journal::GradeCount> Journal::gradeDistribution(const JournalFilter &filte
     return out;
 }
 
+QList<int> Journal::gradeScale(const JournalFilter &filter) const
+{
+    QList<int> scale(6, 0);
+    for (const GradeCount &c : gradeDistribution(filter)) {
+        // The digit in brackets: "(4-)" is a four, although its value is below 4.
+        static const QRegularExpression digit(QStringLiteral("\\(([1-6])[+-]?\\)"));
+        const QRegularExpressionMatch m = digit.match(c.grade);
+        if (m.hasMatch())
+            scale[m.captured(1).toInt() - 1] += c.count;
+    }
+    return scale;
+}
+
+QList<Journal::PupilSummary> Journal::pupilSummaries(const JournalFilter &filter, int missedNames) const
+{
+    QList<PupilSummary> out;
+    QList<QVariant> values;
+    QSqlQuery q(db());
+    // Undated (imported) results come before the dated ones of the same pupil.
+    if (!run(q, QStringLiteral("SELECT pupil, grade, grade_value, taken_at FROM results") + where(filter, &values, QString())
+                    + QStringLiteral(" ORDER BY pupil, CASE WHEN taken_at IS NULL THEN 0 ELSE 1 END, taken_at, id"),
+             values))
+        return out;
+    QMap<QString, int> row;
+    QList<int> graded;
+    while (q.next()) {
+        const QString pupil = q.value(0).toString();
+        if (out.isEmpty() || out.last().pupil != pupil) {
+            row.insert(pupil, int(out.size()));
+            out.append(PupilSummary{pupil, QString(), QDateTime(), 0, 0, {}});
+            graded.append(0);
+        }
+        PupilSummary &p = out.last();
+        p.lastGrade = q.value(1).toString();
+        p.lastAt = atFrom(q.value(3));
+        ++p.results;
+        const double value = q.value(2).toDouble();
+        if (value > 0) {
+            p.average += value;
+            ++graded.last();
+        }
+    }
+    for (int i = 0; i < out.size(); ++i)
+        out[i].average = graded.at(i) > 0 ? out.at(i).average / graded.at(i) : 0;
+    if (missedNames <= 0)
+        return out;
+    values.clear();
+    const QString w = where(filter, &values, QStringLiteral("r."));
+    QSqlQuery m(db());
+    if (!run(m, QStringLiteral("SELECT r.pupil, a.asked, sum(1 - a.correct) FROM results r JOIN answers a ON a.result_id = r.id")
+                    + w + (w.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QStringLiteral("a.correct = 0")
+                    + QStringLiteral(" GROUP BY r.pupil, a.asked ORDER BY r.pupil, 3 DESC, a.asked"),
+             values))
+        return out;
+    while (m.next()) {
+        const auto at = row.constFind(m.value(0).toString());
+        if (at == row.constEnd())
+            continue;
+        QStringList &missed = out[*at].missed;
+        if (missed.size() < missedNames)
+            missed << QStringLiteral("%1 (%2)").arg(m.value(1).toString()).arg(m.value(2).toInt());
+    }
+    return out;
+}
+
 QList<Journal::Miss> Journal::misses(const JournalFilter &filter) const
 {
     QList<QVariant> values;
     QList<Miss> out;
-    if (filter.testKey.isEmpty())
+    if (filter.testKey.isEmpty()) {
+        if (filter.title.isEmpty())
+            return out;
+        // A test without a key (a teacher's own test): its answers carry no key either, and
+        // belong to the results of its title.
+        const QString w = where(filter, &values, QStringLiteral("r."));
+        QSqlQuery q(db());
+        if (run(q, QStringLiteral("SELECT a.marker, a.asked, sum(1 - a.correct), count(*) FROM results r JOIN answers a "
+                                  "ON a.result_id = r.id") + w + QStringLiteral(" AND a.test_key = ''")
+                       + QStringLiteral(" GROUP BY a.marker, a.asked ORDER BY 3 DESC, a.marker"),
+                values)) {
+            while (q.next())
+                out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+        }
         return out;
+    }
     // The test narrows the answers (a series' answers belong to their steps' tests); the other
     // conditions narrow the results they belong to.
     JournalFilter rest = filter;
@@ -746,7 +886,7 @@ int Journal::importResultsFile(const QString &path, QString *error)
 }
 
 namespace {
-bool writeCsv(const QString &path, const std::function<bool(QTextStream &)> &body, QString *error)
+bool writeCsvBody(const QString &path, const std::function<bool(QTextStream &)> &body, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -770,9 +910,18 @@ bool writeCsv(const QString &path, const std::function<bool(QTextStream &)> &bod
 }
 } // namespace
 
+bool Journal::writeCsv(const QString &path, const QList<QStringList> &rows, QString *error)
+{
+    return writeCsvBody(path, [&](QTextStream &out) {
+        for (const QStringList &row : rows)
+            out << csvLine(row);
+        return true;
+    }, error);
+}
+
 bool Journal::exportResults(const QString &path, const JournalFilter &filter, QString *error) const
 {
-    return writeCsv(path, [&](QTextStream &out) {
+    return writeCsvBody(path, [&](QTextStream &out) {
         out << csvLine({QStringLiteral("Nr"), QStringLiteral("Data"), QStringLiteral("Uczeń"), QStringLiteral("Test"),
                         QStringLiteral("Tytuł"), QStringLiteral("Seria"), QStringLiteral("Krok serii"),
                         QStringLiteral("Czas [s]"), QStringLiteral("Czas"), QStringLiteral("Zadań"),
@@ -800,7 +949,7 @@ bool Journal::exportResults(const QString &path, const JournalFilter &filter, QS
 
 bool Journal::exportAnswers(const QString &path, const JournalFilter &filter, QString *error) const
 {
-    return writeCsv(path, [&](QTextStream &out) {
+    return writeCsvBody(path, [&](QTextStream &out) {
         out << csvLine({QStringLiteral("Nr wyniku"), QStringLiteral("Data"), QStringLiteral("Uczeń"),
                         QStringLiteral("Test"), QStringLiteral("Krok serii"), QStringLiteral("Znacznik"),
                         QStringLiteral("Nazwa"), QStringLiteral("Odpowiedź"), QStringLiteral("Dobrze")});

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 // Where a journal is.
@@ -38,7 +39,9 @@ struct JournalFilter
 {
     QString pupil;
     QString testKey;
-    QString server;    // the class: the teacher's server's name
+    QString title;     // a test without a key (a teacher's own test): its results' title; used
+                       // only when testKey is empty
+    QString server;    // the class: the name the teacher's server gives it
     QDateTime from;    // UTC, inclusive
     QDateTime to;      // UTC, exclusive
 };
@@ -77,6 +80,15 @@ public:
     QStringList pupils() const;
     QStringList servers() const;
     QStringList testKeys() const;
+    // A test that has results: the catalogue's tests by their key, the others (a teacher's own
+    // test, the game) by the title their results carry.
+    struct TestChoice
+    {
+        QString key;
+        QString title;
+        bool operator==(const TestChoice &o) const { return key == o.key && title == o.title; }
+    };
+    QList<TestChoice> tests() const;
 
     struct GradePoint { QDateTime at; QString testKey; QString title; double grade; };
     // The pupil's graded results over time (dated ones only), oldest first.
@@ -84,9 +96,30 @@ public:
     struct GradeCount { QString grade; double value; int count; };
     // How often each grade was given, lowest grade first.
     QList<GradeCount> gradeDistribution(const JournalFilter &filter) const;
+    // How many results of each whole grade 1..6 (index 0 is grade 1): "(4+)" and "(4-)" count
+    // as 4. Results without a grade are left out.
+    QList<int> gradeScale(const JournalFilter &filter) const;
     struct Miss { int marker; QString asked; int misses; int answers; };
     // The markers of a test by how often they were answered wrongly, most missed first.
     QList<Miss> misses(const JournalFilter &filter) const;
+
+    // One line per pupil of the filtered results: the last grade (by date; undated results
+    // before dated ones, then in the order stored), the average grade, the number of results
+    // and the names missed most often (at most `missedNames`, most missed first).
+    struct PupilSummary
+    {
+        QString pupil;
+        QString lastGrade;
+        QDateTime lastAt;  // invalid when the last result is undated
+        double average = 0; // of the graded results; 0 when none is graded
+        int results = 0;
+        QStringList missed; // "Łódź (3)"
+    };
+    QList<PupilSummary> pupilSummaries(const JournalFilter &filter, int missedNames = 3) const;
+
+    // A Polish account of a database error for a teacher: what happened in words, the driver's
+    // own text only as a detail line after it.
+    static QString explain(const QString &what, const QSqlError &error);
 
     // Imports the records of a results file that the journal does not hold yet (a record is
     // held when a journal row has its pupil, test, time, counts and grade; each row stands for
@@ -101,6 +134,8 @@ public:
     // Polish locale expect); one line per result, or one per answer.
     bool exportResults(const QString &path, const JournalFilter &filter, QString *error) const;
     bool exportAnswers(const QString &path, const JournalFilter &filter, QString *error) const;
+    // Writes rows (the first the header) as such a CSV file, atomically.
+    static bool writeCsv(const QString &path, const QList<QStringList> &rows, QString *error);
 
 private:
     bool migrate(QString *error);

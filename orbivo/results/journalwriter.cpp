@@ -212,6 +212,12 @@ JournalWriter::Report JournalWriter::flush()
 QString JournalWriter::notice(const Report &report)
 {
     QStringList parts;
+    // The reason in the sentence; the database's own words, when there are any, after it.
+    QString reason = report.problem.section(QLatin1Char('\n'), 0, 0);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    const QString detail = report.problem.section(QLatin1Char('\n'), 1);
+    bool told = false;
     if (!report.movedAside.isEmpty())
         parts << QStringLiteral("Dziennik wyników był uszkodzony: przeniesiono go do pliku %1 i założono nowy. "
                                 "Wyniki w pliku %2 są nienaruszone.")
@@ -225,18 +231,21 @@ QString JournalWriter::notice(const Report &report)
         m_told = false; // a later failure is news again
     } else if (!m_told) {
         m_told = true;
+        told = true;
         if (report.fromQueue)
             parts << QStringLiteral("Wyniki czekające w kolejce dziennika wyników nadal nie mogą zostać dopisane (%1). "
                                     "Pozostają w kolejce; plik wyników zawiera je wszystkie.")
-                         .arg(report.problem);
+                         .arg(reason);
         else if (report.status == Status::Queued)
             parts << QStringLiteral("Wynik zapisano w pliku wyników, ale nie w dzienniku wyników (%1). "
                                     "Czeka w kolejce i zostanie dopisany do dziennika przy następnej okazji.")
-                         .arg(report.problem);
+                         .arg(reason);
         else
             parts << QStringLiteral("Wynik zapisano w pliku wyników, ale ani w dzienniku wyników, ani w jego kolejce (%1).")
-                         .arg(report.problem);
+                         .arg(reason);
     }
+    if (told && !detail.isEmpty())
+        parts.last() += QStringLiteral("\r\n") + detail;
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 

@@ -1,11 +1,17 @@
 #include "progresswindow.h"
 
+#include <algorithm>
+
 #include "results/journalwriter.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
+#include "platform/textfile.h"
+#include "owntests/owntestfiles.h"
+#include "owntests/owntestlibrary.h"
 #include "quiz/catalogue.h"
 #include "quiz/series.h"
 #include "quiz/testfiles.h"
+#include "results/pupiltablemodel.h"
 #include "results/resultsfile.h"
 
 #include <QBarCategoryAxis>
@@ -15,11 +21,18 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QToolTip>
 #include <QDateEdit>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QFormLayout>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,12 +48,21 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextCursor>
+#include <QTextFormat>
+#include <QFile>
+#include <QTextTable>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace {
 const QString Caption = QStringLiteral("Orbivo: Postępy");
 const QString All = QStringLiteral("(wszyscy)");
+const QString StateFileName = QStringLiteral("Postepy.dat");
+const QString ClassKey = QStringLiteral("Klasa=");
+const QString TestKey = QStringLiteral("Test=");
+const QString TitleKey = QStringLiteral("Tytul=");
+constexpr int TitleRole = Qt::UserRole + 1;
 
 QString testName(const QString &key)
 {
@@ -49,6 +71,12 @@ QString testName(const QString &key)
     if (const SeriesMenuEntry *s = Catalogue::seriesByKey(key))
         return QString::fromUtf8(s->caption).trimmed();
     return key;
+}
+
+// A test without a key by its results' title: an own test's "Test: " is left out.
+QString titleName(const QString &title)
+{
+    return title.startsWith(QLatin1String("Test: ")) ? title.mid(6) : title;
 }
 
 QChartView *chartView(const char *name, QWidget *parent)
@@ -65,6 +93,49 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromUtf8(name));
     return b;
+}
+
+QTableView *tableView(const char *name, QAbstractItemModel *model, QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(QString::fromUtf8(name));
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    return view;
+}
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// The misses' colour: green when never missed, through yellow to red when always.
+QColor missColour(double rate)
+{
+    return QColor::fromHsvF((1.0 - rate) / 3.0, 0.85, 0.95, 0.85);
+}
+
+// The width of a picture in a printed report, in the units the report's text is laid out in:
+// an A4 page less the report's margins (2 cm) and a printer's usual edge (1 cm) on each side.
+int reportImageWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return int((210.0 - 2 * 20.0 - 2 * 10.0) / 25.4 * dpi);
+}
+
+// The plain letters of a file name: what a file system may refuse goes.
+QString fileNamePart(QString text)
+{
+    static const QString refused = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &c : text) {
+        if (refused.contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return text.simplified();
 }
 } // namespace
 
@@ -107,7 +178,7 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     };
     labelled(QStringLiteral("&Uczeń:"), pupilCombo);
     labelled(QStringLiteral("&Test:"), testCombo);
-    labelled(QStringLiteral("&Klasa (serwer):"), classCombo);
+    labelled(QStringLiteral("&Klasa:"), classCombo);
     filters->addStretch();
     // The dates on a line of their own: the window fits a small screen at a large scale.
     auto *dates = new QHBoxLayout;
@@ -122,16 +193,16 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     tabs->setObjectName(QStringLiteral("Wykresy"));
     historyView = chartView("OcenyUcznia", tabs);
     distributionView = chartView("RozkladOcen", tabs);
+    m_pupils = new PupilTableModel(this);
+    m_pupilsSorted = new PupilSortModel(this);
+    m_pupilsSorted->setSourceModel(m_pupils);
+    pupilsView = tableView("UczniowieKlasy", m_pupilsSorted, tabs);
+    pupilsView->setSortingEnabled(true);
+    pupilsView->sortByColumn(PupilTableModel::Pupil, Qt::AscendingOrder);
     m_missesModel = new QStandardItemModel(0, 4, this);
     m_missesModel->setHorizontalHeaderLabels({QStringLiteral("Znacznik"), QStringLiteral("Nazwa"),
                                               QStringLiteral("Błędów"), QStringLiteral("Odpowiedzi")});
-    missesView = new QTableView(tabs);
-    missesView->setObjectName(QStringLiteral("Bledy"));
-    missesView->setModel(m_missesModel);
-    missesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    missesView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    missesView->verticalHeader()->hide();
-    missesView->horizontalHeader()->setStretchLastSection(true);
+    missesView = tableView("Bledy", m_missesModel, tabs);
     mapLabel = new QLabel(tabs);
     mapLabel->setObjectName(QStringLiteral("Mapa"));
     mapLabel->setAlignment(Qt::AlignCenter);
@@ -145,18 +216,21 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     missesSplit->setSizes({360, 740});
     tabs->addTab(historyView, QStringLiteral("Oceny ucznia"));
     tabs->addTab(distributionView, QStringLiteral("Rozkład ocen"));
+    tabs->addTab(pupilsView, QStringLiteral("Uczniowie klasy"));
     tabs->addTab(missesSplit, QStringLiteral("Najczęstsze błędy"));
 
     printButton = button("Drukuj", QStringLiteral("&Drukuj wykres..."), this);
     saveButton = button("Zapisz", QStringLiteral("&Zapisz wykres..."), this);
     exportButton = button("Eksportuj", QStringLiteral("&Eksport CSV..."), this);
+    exportTableButton = button("EksportujTabele", QStringLiteral("Eksport &tabeli..."), this);
     importButton = button("Importuj", QStringLiteral("&Importuj Wyniki.ovw"), this);
     openButton = button("OtworzDziennik", QStringLiteral("Dziennik &szkoły..."), this);
     closeButton = button("Zamknij", QStringLiteral("Za&mknij"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *b : {openButton, importButton, exportButton, saveButton, printButton, closeButton})
+    for (QPushButton *b : {openButton, importButton, exportButton, exportTableButton, saveButton, printButton, closeButton})
         buttons->addWidget(b);
+    exportTableButton->setVisible(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -167,8 +241,10 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     for (QComboBox *c : {pupilCombo, testCombo, classCombo})
         connect(c, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_filling)
-                refresh();
+            if (m_filling)
+                return;
+            remember();
+            refresh();
         });
     connect(datesCheck, &QCheckBox::toggled, this, [this](bool on) {
         fromEdit->setEnabled(on);
@@ -177,15 +253,33 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     });
     connect(fromEdit, &QDateEdit::dateChanged, this, [this] { if (datesCheck->isChecked()) refresh(); });
     connect(toEdit, &QDateEdit::dateChanged, this, [this] { if (datesCheck->isChecked()) refresh(); });
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) { exportTableButton->setVisible(tab == PupilsTab); });
     connect(printButton, &QPushButton::clicked, this, &ProgressWindow::printChart);
     connect(saveButton, &QPushButton::clicked, this, &ProgressWindow::saveChartAs);
     connect(openButton, &QPushButton::clicked, this, &ProgressWindow::openSchoolJournal);
     connect(importButton, &QPushButton::clicked, this, &ProgressWindow::importResultsFile);
     connect(exportButton, &QPushButton::clicked, this, &ProgressWindow::exportCsv);
+    connect(exportTableButton, &QPushButton::clicked, this, &ProgressWindow::exportTableAs);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 ProgressWindow::~ProgressWindow() = default;
+
+ProgressWindow *ProgressWindow::openLocal(QWidget *parent)
+{
+    JournalTarget target;
+    target.path = LocalJournal::path();
+    auto *progress = new ProgressWindow(parent);
+    QString error;
+    if (!progress->openJournal(target, &error)) {
+        delete progress;
+        Msg::info(Caption, QStringLiteral("Dziennik wyników jeszcze nie istnieje: powstaje przy zapisie pierwszego wyniku "
+                                          "(albo przy imporcie pliku wyników).\r\n\r\n%1").arg(error));
+        return nullptr;
+    }
+    progress->show();
+    return progress;
+}
 
 bool ProgressWindow::openJournal(const JournalTarget &target, QString *error)
 {
@@ -200,23 +294,71 @@ bool ProgressWindow::openJournal(const JournalTarget &target, QString *error)
     return true;
 }
 
+QString ProgressWindow::stateFilePath()
+{
+    return QDir(ProgramDir::writablePath()).filePath(StateFileName);
+}
+
+void ProgressWindow::remember() const
+{
+    // Kept for the next opening; a folder that cannot be written only loses this convenience.
+    TextFile::writeLines(stateFilePath(), {ClassKey + classCombo->currentData().toString(),
+                                           TestKey + testCombo->currentData().toString(),
+                                           TitleKey + testCombo->currentData(TitleRole).toString()});
+}
+
 void ProgressWindow::fillFilters()
 {
     m_filling = true;
-    const auto refill = [](QComboBox *c, const QString &none, const QStringList &values, auto text) {
-        const QString was = c->currentData().toString();
-        c->clear();
-        c->addItem(none, QString());
-        for (const QString &v : values)
-            c->addItem(text(v), v);
-        c->setCurrentIndex(qMax(0, c->findData(was)));
-    };
-    const auto same = [](const QString &v) { return v; };
-    refill(pupilCombo, QStringLiteral("(wybierz ucznia)"), m_journal.pupils(), same);
-    refill(testCombo, QStringLiteral("(wszystkie testy)"), m_journal.testKeys(), testName);
-    refill(classCombo, All, m_journal.servers(), same);
+    QString wasClass = classCombo->currentData().toString();
+    QString wasTest = testCombo->currentData().toString();
+    QString wasTitle = testCombo->currentData(TitleRole).toString();
+    if (!m_restored) {
+        // The first time: the class and test used last.
+        m_restored = true;
+        QStringList lines;
+        if (QFile::exists(stateFilePath()) && TextFile::readLines(stateFilePath(), &lines)) {
+            for (const QString &line : lines) {
+                if (line.startsWith(ClassKey))
+                    wasClass = line.mid(ClassKey.size());
+                else if (line.startsWith(TestKey))
+                    wasTest = line.mid(TestKey.size());
+                else if (line.startsWith(TitleKey))
+                    wasTitle = line.mid(TitleKey.size());
+            }
+        }
+    }
+    const QString wasPupil = pupilCombo->currentData().toString();
+    pupilCombo->clear();
+    pupilCombo->addItem(QStringLiteral("(wybierz ucznia)"), QString());
+    for (const QString &p : m_journal.pupils())
+        pupilCombo->addItem(p, p);
+    pupilCombo->setCurrentIndex(qMax(0, pupilCombo->findData(wasPupil)));
     if (pupilCombo->currentIndex() == 0 && pupilCombo->count() == 2)
         pupilCombo->setCurrentIndex(1);
+
+    testCombo->clear();
+    testCombo->addItem(QStringLiteral("(wszystkie testy)"), QString());
+    for (const Journal::TestChoice &t : m_journal.tests()) {
+        if (t.key.isEmpty()) {
+            testCombo->addItem(titleName(t.title), QString());
+            testCombo->setItemData(testCombo->count() - 1, t.title, TitleRole);
+        } else {
+            testCombo->addItem(testName(t.key), t.key);
+        }
+    }
+    int test = 0;
+    for (int i = 1; i < testCombo->count() && test == 0; ++i) {
+        if (testCombo->itemData(i).toString() == wasTest && testCombo->itemData(i, TitleRole).toString() == wasTitle)
+            test = i;
+    }
+    testCombo->setCurrentIndex(test);
+
+    classCombo->clear();
+    classCombo->addItem(All, QString());
+    for (const QString &c : m_journal.servers())
+        classCombo->addItem(c, c);
+    classCombo->setCurrentIndex(qMax(0, classCombo->findData(wasClass)));
     m_filling = false;
 }
 
@@ -225,6 +367,8 @@ JournalFilter ProgressWindow::filter() const
     JournalFilter f;
     f.pupil = pupilCombo->currentData().toString();
     f.testKey = testCombo->currentData().toString();
+    if (f.testKey.isEmpty())
+        f.title = testCombo->currentData(TitleRole).toString();
     f.server = classCombo->currentData().toString();
     if (datesCheck->isChecked()) {
         f.from = fromEdit->date().startOfDay().toUTC();
@@ -233,13 +377,38 @@ JournalFilter ProgressWindow::filter() const
     return f;
 }
 
+QStringList ProgressWindow::filterWords() const
+{
+    const JournalFilter f = filter();
+    QStringList words;
+    // The pupil narrows every chart; the table is the whole class's.
+    if (tabs->currentIndex() != PupilsTab && !f.pupil.isEmpty())
+        words << QStringLiteral("Uczeń: ") + f.pupil;
+    words << QStringLiteral("Klasa: ") + (f.server.isEmpty() ? QStringLiteral("wszystkie") : f.server);
+    words << QStringLiteral("Test: ")
+                 + (testCombo->currentIndex() > 0 ? testCombo->currentText() : QStringLiteral("wszystkie testy"));
+    words << (datesCheck->isChecked()
+                  ? QStringLiteral("Okres: od %1 do %2").arg(dateText(fromEdit->date()), dateText(toEdit->date()))
+                  : QStringLiteral("Okres: wszystkie wyniki"));
+    return words;
+}
+
 void ProgressWindow::refresh()
 {
     if (!m_journal.isOpen())
         return;
     drawHistory();
     drawDistribution();
+    drawPupils();
     drawMisses();
+}
+
+QString ProgressWindow::pointTip(const QString &seriesName, const QPointF &point)
+{
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(point.x())).toLocalTime();
+    return QStringLiteral("%1\n%2, godz. %3\nocena: %4")
+        .arg(seriesName, dateText(at.date()), at.toString(QStringLiteral("HH:mm")),
+             QLocale(QLocale::Polish).toString(point.y(), 'g', 3));
 }
 
 void ProgressWindow::drawHistory()
@@ -253,22 +422,20 @@ void ProgressWindow::drawHistory()
     }
     chart->setTitle(QStringLiteral("Oceny: %1").arg(f.pupil));
     QMap<QString, QLineSeries *> byTest;
-    QDateTime first, last;
+    QList<QPointF> all;
     for (const Journal::GradePoint &p : m_journal.gradeHistory(f)) {
         QLineSeries *&s = byTest[p.testKey.isEmpty() ? p.title : p.testKey];
         if (!s) {
             s = new QLineSeries;
-            s->setName(p.testKey.isEmpty() ? p.title : testName(p.testKey));
+            s->setName(p.testKey.isEmpty() ? titleName(p.title) : testName(p.testKey));
             s->setPointsVisible(true);
         }
-        s->append(double(p.at.toMSecsSinceEpoch()), p.grade);
-        if (!first.isValid() || p.at < first)
-            first = p.at;
-        if (!last.isValid() || p.at > last)
-            last = p.at;
+        // Each result at its own time: results of one day stand side by side.
+        const QPointF point(double(p.at.toMSecsSinceEpoch()), p.grade);
+        s->append(point);
+        all << point;
     }
     auto *x = new QDateTimeAxis;
-    x->setFormat(QStringLiteral("dd.MM.yyyy"));
     x->setTitleText(QStringLiteral("Data"));
     auto *y = new QValueAxis;
     y->setRange(1, 6);
@@ -277,17 +444,80 @@ void ProgressWindow::drawHistory()
     y->setTitleText(QStringLiteral("Ocena"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
-    for (QLineSeries *s : byTest) {
+    const auto add = [&](QLineSeries *s) {
         chart->addSeries(s);
         s->attachAxis(x);
         s->attachAxis(y);
-    }
-    if (first.isValid()) {
-        // A single day still shows as a span.
-        x->setRange(first.toLocalTime().addDays(-1), last.toLocalTime().addDays(1));
-    } else {
+        connect(s, &QLineSeries::hovered, this, [s](const QPointF &point, bool on) {
+            if (on)
+                QToolTip::showText(QCursor::pos(), pointTip(s->name(), point));
+            else
+                QToolTip::hideText();
+        });
+    };
+    for (QLineSeries *s : byTest)
+        add(s);
+    if (all.isEmpty()) {
         chart->setTitle(QStringLiteral("Oceny: %1 — brak datowanych wyników").arg(f.pupil));
+        const QDateTime now = QDateTime::currentDateTime();
+        x->setRange(now.addDays(-7), now);
+        x->setFormat(QStringLiteral("dd.MM.yyyy"));
+        historyView->setChart(chart);
+        return;
     }
+    std::sort(all.begin(), all.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    const double first = all.first().x();
+    const double last = all.last().x();
+    // The average of the grades, and their trend: the straight line of least squares over time.
+    double sumY = 0;
+    for (const QPointF &p : all)
+        sumY += p.y();
+    const double mean = sumY / all.size();
+    auto *average = new QLineSeries;
+    average->setName(QStringLiteral("Średnia (%1)").arg(QLocale(QLocale::Polish).toString(mean, 'f', 2)));
+    average->append(first, mean);
+    average->append(last, mean);
+    QPen pen(QColor(90, 90, 90), 1.5, Qt::DashLine);
+    average->setPen(pen);
+    add(average);
+    if (last > first) {
+        double sxx = 0, sxy = 0, meanX = 0;
+        for (const QPointF &p : all)
+            meanX += (p.x() - first);
+        meanX /= all.size();
+        for (const QPointF &p : all) {
+            const double dx = (p.x() - first) - meanX;
+            sxx += dx * dx;
+            sxy += dx * (p.y() - mean);
+        }
+        const double slope = sxy / sxx;
+        const auto at = [&](double x) { return mean + slope * ((x - first) - meanX); };
+        auto *trend = new QLineSeries;
+        trend->setName(QStringLiteral("Trend"));
+        trend->append(first, at(first));
+        trend->append(last, at(last));
+        QPen trendPen(QColor(200, 40, 40), 2, Qt::DotLine);
+        trend->setPen(trendPen);
+        add(trend);
+    }
+    // The axis: a margin around the results, at least an hour; labels with the hour when the
+    // results span less than a week, so that no two ticks read the same.
+    const qint64 hour = 3600 * 1000;
+    const qint64 span = qint64(last - first);
+    const qint64 margin = qMax(hour, span / 20);
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(first) - margin).toLocalTime();
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(last) + margin).toLocalTime();
+    x->setRange(from, to);
+    const double days = double(to.toMSecsSinceEpoch() - from.toMSecsSinceEpoch()) / (24.0 * hour);
+    if (days < 7) {
+        x->setFormat(days < 1 ? QStringLiteral("HH:mm") : QStringLiteral("dd.MM HH:mm"));
+        x->setTickCount(5);
+    } else {
+        x->setFormat(QStringLiteral("dd.MM.yyyy"));
+        x->setTickCount(qMin(7, int(days) + 1));
+    }
+    if (days < 1)
+        x->setTitleText(QStringLiteral("Godzina (%1)").arg(dateText(from.date())));
     chart->legend()->setAlignment(Qt::AlignRight);
     historyView->setChart(chart);
 }
@@ -295,17 +525,16 @@ void ProgressWindow::drawHistory()
 void ProgressWindow::drawDistribution()
 {
     auto *chart = new QChart;
-    // The class's distribution: every pupil of the chosen class, test and dates.
-    JournalFilter f = filter();
-    f.pupil.clear();
-    const QList<Journal::GradeCount> counts = m_journal.gradeDistribution(f);
+    // The chosen pupil's grades, or the class's: the chosen class, test and dates.
+    const JournalFilter f = filter();
+    const QList<int> scale = m_journal.gradeScale(f);
     auto *set = new QBarSet(QStringLiteral("Liczba wyników"));
     QStringList categories;
     int most = 0;
-    for (const Journal::GradeCount &c : counts) {
-        categories << c.grade;
-        *set << c.count;
-        most = qMax(most, c.count);
+    for (int grade = 1; grade <= 6; ++grade) {
+        categories << QString::number(grade);
+        *set << scale.at(grade - 1);
+        most = qMax(most, scale.at(grade - 1));
     }
     auto *series = new QBarSeries;
     series->append(set);
@@ -313,6 +542,7 @@ void ProgressWindow::drawDistribution()
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
+    x->setTitleText(QStringLiteral("Ocena"));
     auto *y = new QValueAxis;
     y->setRange(0, qMax(1, most));
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -326,10 +556,23 @@ void ProgressWindow::drawDistribution()
     series->attachAxis(x);
     series->attachAxis(y);
     chart->legend()->hide();
-    chart->setTitle(QStringLiteral("Rozkład ocen: %1%2")
-                        .arg(f.testKey.isEmpty() ? QStringLiteral("wszystkie testy") : testName(f.testKey),
-                             f.server.isEmpty() ? QString() : QStringLiteral(", klasa ") + f.server));
+    QStringList what;
+    what << (f.pupil.isEmpty() ? (f.server.isEmpty() ? QStringLiteral("wszyscy uczniowie") : QStringLiteral("klasa ") + f.server)
+                               : f.pupil);
+    what << (testCombo->currentIndex() > 0 ? testCombo->currentText() : QStringLiteral("wszystkie testy"));
+    if (datesCheck->isChecked())
+        what << QStringLiteral("%1–%2").arg(dateText(fromEdit->date()), dateText(toEdit->date()));
+    chart->setTitle(QStringLiteral("Rozkład ocen: ") + what.join(QStringLiteral(", ")));
     distributionView->setChart(chart);
+}
+
+void ProgressWindow::drawPupils()
+{
+    // The class's table: every pupil of the chosen class, test and dates.
+    JournalFilter f = filter();
+    f.pupil.clear();
+    m_pupils->setRows(m_journal.pupilSummaries(f));
+    pupilsView->resizeColumnsToContents();
 }
 
 void ProgressWindow::drawMisses()
@@ -338,7 +581,7 @@ void ProgressWindow::drawMisses()
     m_missesModel->removeRows(0, m_missesModel->rowCount());
     m_map = QImage();
     mapLabel->clear();
-    if (f.testKey.isEmpty()) {
+    if (f.testKey.isEmpty() && f.title.isEmpty()) {
         mapLabel->setText(QStringLiteral("Wybierz test, aby zobaczyć najczęstsze błędy na jego mapie."));
         return;
     }
@@ -352,17 +595,27 @@ void ProgressWindow::drawMisses()
     }
     missesView->resizeColumnsToContents();
 
-    const TestEntry *test = Catalogue::byKey(f.testKey);
-    if (!test) {
+    TestFileSet files;
+    if (const TestEntry *test = Catalogue::byKey(f.testKey)) {
+        files = test->files();
+    } else if (!f.title.isEmpty()) {
+        const OwnTestLibrary::Entry own = OwnTestLibrary::byTitle(titleName(f.title));
+        if (own.folder.isEmpty()) {
+            mapLabel->setText(QStringLiteral("Nie ma już testu „%1” w folderze „%2”: lista błędów jest obok, "
+                                             "mapy nie można pokazać.")
+                                  .arg(titleName(f.title), OwnTestLibrary::FolderName));
+            return;
+        }
+        files = OwnTestFiles::fileSet(own.folder);
+    } else {
         mapLabel->setText(QStringLiteral("Ten test nie ma jednej mapy (seria: wybierz test jednego z jej kroków)."));
         return;
     }
-    const TestFileSet files = test->files();
     TestData data;
     QString problem;
     QImage picture;
-    if (!TestFiles::load(ProgramDir::file(files.config), ProgramDir::file(files.description), &data, &problem)
-        || !TestFiles::loadPicture(ProgramDir::file(files.picture), &picture, &problem)) {
+    if (!TestFiles::load(files.path(files.config), files.path(files.description), &data, &problem)
+        || !TestFiles::loadPicture(files.path(files.picture), &picture, &problem)) {
         mapLabel->setText(problem);
         return;
     }
@@ -376,12 +629,10 @@ void ProgressWindow::drawMisses()
     for (const Journal::Miss &m : misses) {
         if (m.marker < 1 || m.marker > data.markerCount || m.answers == 0)
             continue;
-        // The marker box (129 x 25 at its position): green when never missed, through yellow to red.
-        const double rate = double(m.misses) / m.answers;
-        const QColor fill = QColor::fromHsvF((1.0 - rate) / 3.0, 0.85, 0.95, 0.85);
+        // The marker box (129 x 25 at its position), coloured by how often it was missed.
         const QRect box(data.X[m.marker], data.Y[m.marker], 129, 25);
         p.setPen(QPen(Qt::black, 1));
-        p.setBrush(fill);
+        p.setBrush(missColour(double(m.misses) / m.answers));
         p.drawRect(box);
         p.setPen(Qt::black);
         p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -396,25 +647,190 @@ QString ProgressWindow::chartTitle() const
     return tabs->tabText(tabs->currentIndex()).remove(QLatin1Char('&'));
 }
 
-QImage ProgressWindow::chartImage() const
+QImage ProgressWindow::missesPicture() const
 {
-    if (tabs->currentIndex() == MissesTab)
-        return m_map;
-    QChartView *view = tabs->currentIndex() == HistoryTab ? historyView : distributionView;
-    // Drawn at a fixed size, so that the picture does not depend on the window's size.
-    QImage image(1200, 700, QImage::Format_RGB32);
+    if (m_map.isNull())
+        return QImage();
+    // The map between its title (what it shows) and its legend (what the colours mean).
+    const int pad = 12;
+    QFont titleFont = font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    QFont textFont = font();
+    textFont.setPixelSize(14);
+    const QString title = QStringLiteral("Najczęstsze błędy: ") + testCombo->currentText();
+    const QString words = filterWords().join(QStringLiteral("   "));
+    const int titleHeight = QFontMetrics(titleFont).height() + QFontMetrics(textFont).height() + 2 * pad;
+    const int legendHeight = 2 * QFontMetrics(textFont).height() + 3 * pad;
+    QImage image(m_map.width(), titleHeight + m_map.height() + legendHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSize was = view->size();
-    const bool hidden = !view->isVisible();
-    if (hidden || was != image.size())
-        view->resize(image.size());
-    view->render(&p, QRectF(image.rect()), view->rect());
+    p.setPen(Qt::black);
+    p.setFont(titleFont);
+    const int line = QFontMetrics(titleFont).height();
+    p.drawText(QRect(pad, pad, image.width() - 2 * pad, line), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.setFont(textFont);
+    p.drawText(QRect(pad, pad + line, image.width() - 2 * pad, QFontMetrics(textFont).height()),
+               Qt::AlignLeft | Qt::AlignVCenter, words);
+    p.drawImage(0, titleHeight, m_map);
+    // The legend: the colour scale from never missed to always missed, and how to read a box.
+    const int top = titleHeight + m_map.height() + pad;
+    const int textHeight = QFontMetrics(textFont).height();
+    const int scaleWidth = qMin(300, image.width() / 3);
+    const QString never = QStringLiteral("nigdy");
+    const QString always = QStringLiteral("zawsze");
+    int x = pad;
+    p.drawText(QRect(x, top, image.width(), textHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Błędy:"));
+    x += QFontMetrics(textFont).horizontalAdvance(QStringLiteral("Błędy: ")) + 4;
+    p.drawText(QRect(x, top, 200, textHeight), Qt::AlignLeft | Qt::AlignVCenter, never);
+    x += QFontMetrics(textFont).horizontalAdvance(never) + 6;
+    for (int i = 0; i < scaleWidth; ++i) {
+        p.setPen(missColour(double(i) / (scaleWidth - 1)));
+        p.drawLine(x + i, top + 2, x + i, top + textHeight - 2);
+    }
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(x, top + 2, scaleWidth, textHeight - 4);
+    x += scaleWidth + 6;
+    p.drawText(QRect(x, top, 200, textHeight), Qt::AlignLeft | Qt::AlignVCenter, always);
+    p.drawText(QRect(pad, top + textHeight + pad, image.width() - 2 * pad, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Na znaczniku: numer: błędne odpowiedzi / wszystkie odpowiedzi"));
     p.end();
-    if (was != image.size())
-        view->resize(was);
     return image;
+}
+
+QImage ProgressWindow::chartImage() const
+{
+    // Drawn at a fixed size, so that the picture does not depend on the window's size.
+    return chartPicture(QSize(1200, 700), 1);
+}
+
+QImage ProgressWindow::chartPicture(const QSize &size, int scale) const
+{
+    if (tabs->currentIndex() == MissesTab)
+        return missesPicture();
+    // The class's table has the distribution as its chart.
+    QChartView *view = tabs->currentIndex() == HistoryTab ? historyView : distributionView;
+    QImage image(size * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The chart itself laid out at the picture's size, whether its tab is shown or not (a hidden
+    // view would only resize it at its next showing).
+    QChart *chart = view->chart();
+    const QSizeF was = chart->size();
+    const auto layOut = [chart](const QSizeF &size) {
+        chart->resize(size);
+        if (QGraphicsLayout *layout = chart->layout())
+            layout->activate();
+    };
+    layOut(size);
+    chart->scene()->render(&p, QRectF(image.rect()), QRectF(chart->scenePos(), QSizeF(size)));
+    p.end();
+    layOut(was);
+    return image;
+}
+
+QString ProgressWindow::suggestedFileName(const QString &suffix) const
+{
+    const JournalFilter f = filter();
+    QStringList parts{chartTitle()};
+    if (!f.pupil.isEmpty() && tabs->currentIndex() != PupilsTab)
+        parts << f.pupil;
+    if (!f.server.isEmpty())
+        parts << QStringLiteral("klasa ") + f.server;
+    parts << (testCombo->currentIndex() > 0 ? testCombo->currentText() : QStringLiteral("wszystkie testy"));
+    if (datesCheck->isChecked())
+        parts << fromEdit->date().toString(Qt::ISODate) + QLatin1Char('_') + toEdit->date().toString(Qt::ISODate);
+    QStringList clean;
+    for (const QString &part : parts)
+        clean << fileNamePart(part);
+    return clean.join(QStringLiteral(" - ")) + QLatin1Char('.') + suffix;
+}
+
+std::unique_ptr<QTextDocument> ProgressWindow::report() const
+{
+    auto document = std::make_unique<QTextDocument>();
+    // The chart laid out about as wide as the page, its letters readable on paper, drawn at
+    // twice that for the printer.
+    const QImage image = chartPicture(QSize(760, 440), 2);
+    const QString title = QStringLiteral("Postępy: ") + chartTitle();
+    document->setMetaInformation(QTextDocument::DocumentTitle, title);
+    QTextCursor cursor(document.get());
+    QTextCharFormat heading;
+    heading.setFontPointSize(16);
+    heading.setFontWeight(QFont::Bold);
+    QTextCharFormat plain;
+    plain.setFontPointSize(10);
+    cursor.insertText(title, heading);
+    for (const QString &line : filterWords()) {
+        cursor.insertBlock();
+        cursor.insertText(line, plain);
+    }
+    cursor.insertBlock();
+    if (!image.isNull()) {
+        const QUrl name(QStringLiteral("orbivo://wykres.png"));
+        document->addResource(QTextDocument::ImageResource, name, image);
+        QTextImageFormat picture;
+        picture.setName(name.toString());
+        // As wide as the page; as high as keeps its shape.
+        const int width = reportImageWidth();
+        picture.setWidth(width);
+        picture.setHeight(double(width) * image.height() / image.width());
+        cursor.insertBlock();
+        cursor.insertImage(picture);
+    }
+    // The table below the chart: the misses of the map, or the class's pupils.
+    QList<QStringList> rows;
+    if (tabs->currentIndex() == MissesTab) {
+        QStringList header;
+        for (int c = 0; c < m_missesModel->columnCount(); ++c)
+            header << m_missesModel->horizontalHeaderItem(c)->text();
+        rows << header;
+        for (int r = 0; r < m_missesModel->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < m_missesModel->columnCount(); ++c)
+                row << m_missesModel->item(r, c)->text();
+            rows << row;
+        }
+    } else {
+        rows = PupilTableModel::table(*m_pupilsSorted);
+        const QString pupil = filter().pupil;
+        if (tabs->currentIndex() != PupilsTab && !pupil.isEmpty()) {
+            // A pupil's report: that pupil's line of the class's table.
+            QList<QStringList> mine{rows.first()};
+            for (int r = 1; r < rows.size(); ++r) {
+                if (rows.at(r).value(PupilTableModel::Pupil) == pupil)
+                    mine << rows.at(r);
+            }
+            rows = mine;
+        }
+    }
+    if (rows.size() > 1) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        QTextTableFormat format;
+        format.setBorder(0.5);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setCellPadding(3);
+        format.setCellSpacing(0);
+        format.setHeaderRowCount(1);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        QTextTable *table = cursor.insertTable(int(rows.size()), int(rows.first().size()), format);
+        QTextCharFormat bold = plain;
+        bold.setFontWeight(QFont::Bold);
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                table->cellAt(r, c).firstCursorPosition().insertText(rows.at(r).at(c), r == 0 ? bold : plain);
+        }
+        cursor.movePosition(QTextCursor::End);
+    }
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("%1; sporządzono %2").arg(sourceLabel->text(),
+                                                                QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                      plain);
+    return document;
 }
 
 bool ProgressWindow::saveChart(const QString &path)
@@ -426,20 +842,20 @@ bool ProgressWindow::saveChart(const QString &path)
     }
     bool ok = false;
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        // The report as printed: A4, the chart as wide as the page, the table, page numbers.
+        const std::unique_ptr<QTextDocument> document = report();
         QPdfWriter pdf(path);
-        pdf.setTitle(chartTitle());
+        pdf.setTitle(QStringLiteral("%1 (%2)").arg(document->metaInformation(QTextDocument::DocumentTitle),
+                                                   filterWords().join(QStringLiteral("; "))));
         pdf.setCreator(QStringLiteral("Orbivo"));
-        pdf.setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPainter p;
-        ok = p.begin(&pdf);
-        if (ok) {
-            const QRect page = p.viewport();
-            const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRect(page.topLeft(), size), image);
-            ok = p.end();
-        }
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Portrait);
+        pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        document->print(&pdf);
+        ok = QFileInfo(path).size() > 0;
     } else {
-        ok = image.save(path, "PNG");
+        const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+        ok = image.save(path, QImageWriter::supportedImageFormats().contains(format) ? format.constData() : "PNG");
     }
     if (!ok)
         Msg::error(Caption, QStringLiteral("Nie można zapisać wykresu w pliku %1.").arg(QDir::toNativeSeparators(path)));
@@ -449,7 +865,8 @@ bool ProgressWindow::saveChart(const QString &path)
 void ProgressWindow::saveChartAs()
 {
     Dialogs::get().saveFile(QStringLiteral("Zapisz wykres"),
-                            QStringLiteral("Obraz PNG (*.png)|*.png|Dokument PDF (*.pdf)|*.pdf"), QDir::homePath(), this,
+                            QStringLiteral("Obraz PNG (*.png)|*.png|Dokument PDF (*.pdf)|*.pdf"),
+                            QDir(QDir::homePath()).filePath(suggestedFileName(QStringLiteral("png"))), this,
                             [this](QString path) {
                                 if (path.isEmpty())
                                     return;
@@ -461,17 +878,35 @@ void ProgressWindow::saveChartAs()
 
 void ProgressWindow::printChart()
 {
-    const QImage image = chartImage();
-    if (image.isNull()) {
+    if (chartImage().isNull()) {
         Msg::warning(Caption, QStringLiteral("Nie ma wykresu do wydrukowania: wybierz test z mapą."));
         return;
     }
-    QTextDocument document;
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("orbivo://wykres.png")), image);
-    const QString heading = chartTitle().toHtmlEscaped();
-    document.setHtml(QStringLiteral("<h2>%1</h2><p>%2</p><img src=\"orbivo://wykres.png\" width=\"640\">")
-                         .arg(heading, sourceLabel->text().toHtmlEscaped()));
-    Dialogs::get().print(&document, QStringLiteral("Drukuj wykres"));
+    const std::unique_ptr<QTextDocument> document = report();
+    Dialogs::get().print(document.get(), QStringLiteral("Drukuj wykres"), this);
+}
+
+bool ProgressWindow::exportTable(const QString &path)
+{
+    QString error;
+    if (!Journal::writeCsv(path, PupilTableModel::table(*m_pupilsSorted), &error)) {
+        Msg::error(Caption, error);
+        return false;
+    }
+    return true;
+}
+
+void ProgressWindow::exportTableAs()
+{
+    Dialogs::get().saveFile(QStringLiteral("Eksport tabeli uczniów"), QStringLiteral("Plik CSV (*.csv)|*.csv"),
+                            QDir(QDir::homePath()).filePath(suggestedFileName(QStringLiteral("csv"))), this,
+                            [this](QString path) {
+                                if (path.isEmpty())
+                                    return;
+                                if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+                                    path += QStringLiteral(".csv");
+                                exportTable(path);
+                            });
 }
 
 void ProgressWindow::openSchoolJournal()
@@ -493,23 +928,51 @@ void ProgressWindow::importResultsFile()
 {
     JournalTarget target;
     target.path = LocalJournal::path();
-    Journal writable;
-    QString error;
-    if (!writable.open(target, false, &error)) {
-        Msg::error(Caption, error);
+    const QString file = ResultsFile::path();
+    int total = 0;
+    int fresh = 0;
+    {
+        Journal writable;
+        QString error;
+        if (!writable.open(target, false, &error)) {
+            Msg::error(Caption, error);
+            return;
+        }
+        fresh = int(writable.newInResultsFile(file, &total, &error).size());
+        if (total < 0) {
+            Msg::error(Caption, error);
+            return;
+        }
+    }
+    if (fresh == 0) {
+        Msg::info(Caption, QStringLiteral("Dziennik zawiera już wszystkie wyniki z pliku %1 (wyników w pliku: %2); "
+                                          "nic nie trzeba importować.")
+                               .arg(QDir::toNativeSeparators(file))
+                               .arg(total));
         return;
     }
-    const int n = writable.importResultsFile(ResultsFile::path(), &error);
-    writable.close();
-    if (n < 0)
-        Msg::error(Caption, error);
-    else if (n == 0)
-        Msg::info(Caption, QStringLiteral("Plik wyników został już wcześniej zaimportowany do dziennika (albo jest pusty)."));
-    else
-        Msg::info(Caption, QStringLiteral("Zaimportowano wyników: %1 (bez dat, oznaczone jako zaimportowane).").arg(n));
-    if (m_journal.target().kind == JournalTarget::Kind::SQLite && m_journal.target().path == target.path) {
-        openJournal(target, &error);
-    }
+    // Asked first: an import cannot be taken back from this window.
+    Msg::yesNo(Caption,
+               QStringLiteral("W pliku %1 jest %2 wyników, z tego %3 nowych dla dziennika (pozostałe dziennik już "
+                              "zawiera). Zaimportować nowe wyniki (bez dat, oznaczone jako zaimportowane)?")
+                   .arg(QDir::toNativeSeparators(file))
+                   .arg(total)
+                   .arg(fresh),
+               this,
+               [this, target, file] {
+                   Journal writable;
+                   QString error;
+                   const int n = writable.open(target, false, &error) ? writable.importResultsFile(file, &error) : -1;
+                   writable.close();
+                   if (n < 0) {
+                       Msg::error(Caption, error);
+                       return;
+                   }
+                   Msg::info(Caption, QStringLiteral("Zaimportowano wyników: %1 (bez dat, oznaczone jako zaimportowane).").arg(n));
+                   if (m_journal.target().kind == JournalTarget::Kind::SQLite && m_journal.target().path == target.path)
+                       openJournal(target, &error);
+               },
+               {}, Dialogs::Icon::Question);
 }
 
 void ProgressWindow::exportCsv()

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,8 +94,24 @@ ResultsViewer::ResultsViewer(QWidget *parent) : QWidget(parent)
     connect(table, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { popup->popup(table->viewport()->mapToGlobal(at)); });
 
+    // The toolbar: the commands a teacher uses most, Postępy among them.
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("PasekWynikow"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    progressAction->setToolTip(QStringLiteral("Postępy: wykresy ocen i błędów z dziennika wyników"));
+    printAction->setIconText(QStringLiteral("Drukuj"));
+    filterAction->setIconText(QStringLiteral("Filtruj"));
+    showAllAction->setIconText(QStringLiteral("Wszystkie wyniki"));
+    progressAction->setIconText(QStringLiteral("Postępy"));
+    for (QAction *a : {printAction, filterAction, showAllAction})
+        toolBar->addAction(a);
+    toolBar->addSeparator();
+    toolBar->addAction(progressAction);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
     layout->addWidget(table);
     resize(900, 500);
 }
@@ -331,17 +348,5 @@ void ResultsViewer::finishClosing()
 
 ProgressWindow *ResultsViewer::openProgress()
 {
-    JournalTarget target;
-    target.path = LocalJournal::path();
-    auto *progress = new ProgressWindow(window());
-    QString error;
-    if (!progress->openJournal(target, &error)) {
-        delete progress;
-        Msg::info(QStringLiteral("Orbivo: Postępy"),
-                  QStringLiteral("Dziennik wyników jeszcze nie istnieje: powstaje przy zapisie pierwszego wyniku "
-                                 "(albo przy imporcie pliku wyników).\r\n\r\n%1").arg(error));
-        return nullptr;
-    }
-    progress->show();
-    return progress;
+    return ProgressWindow::openLocal(window());
 }

@@ -11,6 +11,7 @@
 class QAction;
 class QMenu;
 class QTableView;
+class QToolBar;
 
 class ResultsViewer : public QWidget
 {
@@ -28,6 +29,7 @@ public:
     QAction *deleteAllAction = nullptr;  // Szczegly1
     QAction *closeAction = nullptr;      // Zamknijokno1
     QAction *progressAction = nullptr;   // postepy
+    QToolBar *toolBar = nullptr;         // PasekWynikow: print, filter, show all, Postępy
 
     ResultsTableModel &model() { return m_model; }
     // True while the filtered copy is shown.

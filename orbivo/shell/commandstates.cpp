@@ -27,7 +27,7 @@ bool takenByClientLock(C c)
     return among(c, {C::FileMenu, C::TestsMenu, C::OptionsMenu, C::SettingsMenu, C::HelpMenu, C::CheckMenu,
                      C::Restart, C::OwnTestEditor, C::GuessPlace, C::Wizard, C::Draw, C::Results, C::Filter, C::CheckFiles,
                      C::ClientServer, C::Settings, C::Users, C::LiveScore, C::WriteToAuthor, C::CloseChild,
-                     C::Quit});
+                     C::Quit, C::Progress});
 }
 
 } // namespace

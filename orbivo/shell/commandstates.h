@@ -9,7 +9,7 @@
 enum class MainCommand {
     Results, Filter, Print, DeleteResults, CloseChild, Quit, Wizard, Draw, GuessPlace, LiveScore,
     Hardlook, Resolution, Restart, OwnTestEditor, Settings, ClientServer, CheckFiles, Users, Legend, Help, WebPage,
-    WriteToAuthor, Licence, About,
+    WriteToAuthor, Licence, About, Progress,
     FileMenu, TestsMenu, CheckMenu, OptionsMenu, SettingsMenu, HelpMenu,
 };
 

@@ -29,6 +29,7 @@
 #include "platform/system.h"
 #include "quiz/maptestwindow.h"
 #include "quiz/series.h"
+#include "results/progresswindow.h"
 #include "results/resultdialog.h"
 #include "results/resultsfile.h"
 #include "results/resultsfilterdialog.h"
@@ -124,6 +125,7 @@ const Command Commands[] = {
     {MainCommand::WriteToAuthor, "napisz", "ToolButton6", "Napisz do autora", "Napisz do autora", &MainWindow::writeToAuthor},
     {MainCommand::Licence, "Licencja1", nullptr, "Licencja", nullptr, &MainWindow::openLicence},
     {MainCommand::About, "Oprogramie1", "pomoc2", "O programie", "O programie", &MainWindow::about},
+    {MainCommand::Progress, "postepy", nullptr, "Postępy uczniów  [F11]", nullptr, &MainWindow::showProgress},
 };
 
 // The menus in order: designer name, caption, items ("-" a separator). The "Testy" menu is
@@ -141,7 +143,7 @@ const QList<MenuLayout> &menuLayout()
     static const QList<MenuLayout> layout = {
         {MainCommand::FileMenu, "Plik1", "Plik", {"wyniki2", "Filtrujwyniki1", "druk_wyniki2", "usun_wyniki", "-", "Zamknij_MDI2", "Zamknij1"}},
         {MainCommand::TestsMenu, "esty1", "Testy", {"Nowytest1", "Wylosuj"}},
-        {MainCommand::CheckMenu, "Sprawdz_sie", "Sprawdź", {"Jakie_miasto"}},
+        {MainCommand::CheckMenu, "Sprawdz_sie", "Sprawdź", {"Jakie_miasto", "-", "postepy"}},
         {MainCommand::OptionsMenu, "Opcje1", "Opcje", {"co_wynik_pokaz", "komputer_info", "rozdzielczosc", "-", "edytor_testow", "-", "reset2"}},
         {MainCommand::SettingsMenu, "Ustawienia1", "Ustawienia", {"ustawienia_pr", "Architektura_KS", "czy_dobry_test", "usery"}},
         {MainCommand::HelpMenu, "Pomoc1", "Pomoc", {"Legenda1", "Pomoc3", "-", "OdwiedstronWWW1", "napisz", "Licencja1", "-", "Oprogramie1"}},
@@ -421,6 +423,11 @@ void MainWindow::drawTest()
     connect(dialog, &RandomDrawWindow::testRequested, this, [this](const QString &key) { m_launcher.launchByKey(key); });
     connect(dialog, &RandomDrawWindow::seriesRequested, this, [this](int number) { m_launcher.launchSeries(number); });
     dialog->open();
+}
+
+void MainWindow::showProgress()
+{
+    ProgressWindow::openLocal(this);
 }
 
 void MainWindow::guessPlace()

@@ -112,6 +112,8 @@ public:
     void openWizard();
     void drawTest();
     void guessPlace();
+    // "Postępy uczniów": the charts of this computer's results journal, in a window of their own.
+    void showProgress();
     void toggleLiveScore();
     void openHardlook();
     void screenResolution();

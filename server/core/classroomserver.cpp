@@ -1,5 +1,7 @@
 #include "classroomserver.h"
 
+#include "core/classname.h"
+
 #include "protocol/owntestlines.h"
 
 #include "platform/textfile.h"
@@ -105,6 +107,22 @@ ClassroomServer::~ClassroomServer()
     stop();
 }
 
+QString ClassroomServer::className() const
+{
+    return m_journal ? m_journal->className() : ClassName::current(m_options);
+}
+
+bool ClassroomServer::setClassName(const QString &name, QString *error)
+{
+    if (!ClassName::save(m_options, name, error))
+        return false;
+    m_options.className = name.trimmed();
+    if (m_journal)
+        m_journal->setClassName(m_options.className);
+    emit logged(QStringLiteral("klasa: %1").arg(m_options.className));
+    return true;
+}
+
 bool ClassroomServer::start(QString *error)
 {
     const QString where = m_options.bind == QHostAddress(QHostAddress::AnyIPv4)
@@ -123,6 +141,11 @@ bool ClassroomServer::start(QString *error)
     if (!m_main->listen(m_options.bind, m_options.serverPort))
         return failed(QStringLiteral("TCP"), m_options.serverPort, m_main->errorString());
     if (!m_journal) {
+        // A name given on the command line is kept, as one given in the teacher's window.
+        QString classError;
+        if (!m_options.className.isEmpty() && m_options.className != TextFile::firstLine(ClassName::filePath(m_options)).trimmed()
+            && !ClassName::save(m_options, m_options.className, &classError))
+            emit alert(classError);
         m_journal = std::make_unique<ServerJournal>(m_options);
         connect(m_journal.get(), &ServerJournal::logged, this, &ClassroomServer::logged);
         connect(m_journal.get(), &ServerJournal::alert, this, &ClassroomServer::alert);

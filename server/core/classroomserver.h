@@ -62,6 +62,11 @@ public:
     // The queue file beside the results file: results waiting for another try, taken up at start.
     QString queuePath() const;
     ServerJournal *journal() const { return m_journal.get(); }
+    // The class's name the journal marks results with (--class, the kept name, else the host
+    // name), and a new one from the teacher: checked, kept for the next start, used from the
+    // next result on. False with a Polish reason.
+    QString className() const;
+    bool setClassName(const QString &name, QString *error);
     // Connections open now (logged in or not).
     int connectionCount() const { return int(m_clients.size()); }
     // The names logged in now, in login order.

@@ -10,7 +10,7 @@
 
 namespace {
 const QString HelpText = QStringLiteral(
-    "polecenia: order KOD [UCZEŃ|*] | ownorder \"TYTUŁ\" [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | kick UCZEŃ | purge UCZEŃ|* | list | quit");
+    "polecenia: order KOD [UCZEŃ|*] | ownorder \"TYTUŁ\" [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | kick UCZEŃ | purge UCZEŃ|* | list | class [NAZWA] | quit");
 
 // Splits off the first word, or a double-quoted name, from the text.
 QString takeArgument(QString *rest)
@@ -135,6 +135,14 @@ void HeadlessConsole::handleCommand(const QString &line)
                   .arg(m_server.connectionCount())
                   .arg(m_server.results().rowCount())
                   .arg(m_server.pendingResults()));
+    } else if (command == QLatin1String("class")) {
+        // The class's name the journal marks results with: shown, or given anew.
+        const QString name = rest.trimmed();
+        QString error;
+        if (!name.isEmpty() && !m_server.setClassName(name, &error))
+            print(error);
+        else
+            print(QStringLiteral("klasa: %1").arg(m_server.className()));
     } else if (command == QLatin1String("quit")) {
         const int waiting = m_server.pendingResults();
         if (waiting > 0 && !quitConfirmed) {

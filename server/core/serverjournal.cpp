@@ -1,17 +1,17 @@
 #include "serverjournal.h"
 
 #include "results/resultsfile.h"
+#include "core/classname.h"
 #include "core/serveroptions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
 
 ServerJournal::ServerJournal(const ServerOptions &options, QObject *parent)
     : QObject(parent), m_address(options.journal), m_passwordFile(options.journalPasswordFile),
       m_resultsPath(options.resultsPath.isEmpty() ? ResultsFile::path() : options.resultsPath),
-      m_className(QHostInfo::localHostName())
+      m_className(ClassName::current(options))
 {
 }
 
@@ -50,12 +50,13 @@ bool ServerJournal::start(QString *error)
     }
     // Without a password file libpq takes PGPASSWORD (or ~/.pgpass) itself.
     m_writer = std::make_unique<JournalWriter>(target, queuePathFor(m_resultsPath));
-    emit logged(QStringLiteral("dziennik wyników: %1").arg(target.display()));
+    emit logged(QStringLiteral("dziennik wyników: %1, klasa: %2").arg(target.display(), m_className));
     QString problem;
     if (!m_writer->connectNow(&problem)) {
-        emit logged(QStringLiteral("dziennik niedostępny: %1").arg(problem));
-        emit alert(QStringLiteral("Dziennik wyników %1 jest niedostępny (%2). Wyniki trafiają do pliku wyników jak zawsze, "
-                                  "a do dziennika zostaną dopisane, gdy będzie znów dostępny.")
+        emit logged(QStringLiteral("dziennik niedostępny: %1").arg(QString(problem).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        // What happened in Polish first; the database's own words last, as a detail.
+        emit alert(QStringLiteral("Dziennik wyników %1 jest niedostępny. Wyniki trafiają do pliku wyników jak zawsze, "
+                                  "a do dziennika zostaną dopisane, gdy będzie znów dostępny.\n%2")
                        .arg(target.display(), problem));
         return true;
     }

@@ -28,8 +28,9 @@ public:
     void tell(const ResultRecorder::Report &recorded);
 
     JournalWriter *writer() const { return m_writer.get(); }
-    // The class the results are marked with: the server computer's name.
+    // The class the results are marked with: the name the teacher gave, else the computer's name.
     QString className() const { return m_className; }
+    void setClassName(const QString &name) { m_className = name; }
 
     static QString queuePathFor(const QString &resultsPath);
 

@@ -1,5 +1,6 @@
 #include "serveroptions.h"
 
+#include "core/classname.h"
 #include "platform/system.h"
 #include "results/journal.h"
 #include "results/resultsfile.h"
@@ -53,7 +54,11 @@ bool ServerOptions::parse(const QStringList &arguments, ServerOptions *options, 
     const QCommandLineOption journalPassword(QStringLiteral("journal-password-file"),
                                              QStringLiteral("Plik z hasłem do bazy dziennika (inaczej zmienna PGPASSWORD)."),
                                              QStringLiteral("PLIK"));
-    parser.addOptions({help, headless, portBase, bind, results, maxPupils, passwordFile, journal, journalPassword});
+    const QCommandLineOption className(QStringLiteral("class"),
+                                       QStringLiteral("Nazwa klasy zapisywana z wynikami w dzienniku i zapamiętywana "
+                                                      "(domyślnie ostatnio podana, a bez niej nazwa komputera)."),
+                                       QStringLiteral("NAZWA"));
+    parser.addOptions({help, headless, portBase, bind, results, maxPupils, passwordFile, journal, journalPassword, className});
     if (!parser.parse(QStringList{QStringLiteral("OrbivoSerwer")} + arguments)) {
         *error = parser.errorText();
         return false;
@@ -112,6 +117,11 @@ bool ServerOptions::parse(const QStringList &arguments, ServerOptions *options, 
             return false;
         }
         options->journal = parser.value(journal);
+    }
+    if (parser.isSet(className)) {
+        if (!ClassName::check(parser.value(className), error))
+            return false;
+        options->className = parser.value(className).trimmed();
     }
     if (parser.isSet(journalPassword))
         options->journalPasswordFile = parser.value(journalPassword);

@@ -20,6 +20,7 @@ struct ServerOptions
     QString journal;      // the results journal: postgresql://user@host[:port]/db; empty: SQLite beside the results file
     QString journalPasswordFile; // the journal's password (else PGPASSWORD); never on the command line
     bool headless = false;
+    QString className;    // the class's name for the journal (--class); empty: the one kept, else the host name
 
     // Waits of the server (milliseconds).
     int loginTimeoutMs = 30000;   // a connection without a login is closed after this

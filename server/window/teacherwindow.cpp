@@ -80,6 +80,13 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
     openResultsButton = button(QStringLiteral("Otwórz wyniki"), QStringLiteral("Wszystkie wyniki z pliku wyników"), central);
     progressButton = button(QStringLiteral("Postępy"), QStringLiteral("Wykresy ocen i błędów z dziennika wyników"), central);
     progressButton->setObjectName(QStringLiteral("Postepy"));
+    classButton = button(QStringLiteral("Klasa..."), QStringLiteral("Nazwa klasy, którą dziennik wyników zapisuje przy jej wynikach"),
+                         central);
+    classButton->setObjectName(QStringLiteral("ZmienKlase"));
+    classLabel = new QLabel(central);
+    classLabel->setObjectName(QStringLiteral("Klasa"));
+    classLabel->setTextFormat(Qt::PlainText);
+    classLabel->setText(QStringLiteral("Klasa: ") + m_server->className());
     targetBox = new QComboBox(central);
     targetBox->setObjectName(QStringLiteral("Adresaci"));
     targetBox->addItems({QStringLiteral("zaznaczonych uczniów"), QStringLiteral("wszystkich zalogowanych uczniów")});
@@ -115,6 +122,8 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
     auto *resultsHead = new QHBoxLayout;
     resultsHead->addWidget(new QLabel(QStringLiteral("<b>Wyniki tej lekcji</b>"), resultsPane));
     resultsHead->addStretch();
+    resultsHead->addWidget(classLabel);
+    resultsHead->addWidget(classButton);
     resultsHead->addWidget(progressButton);
     resultsHead->addWidget(openResultsButton);
     resultsLayout->addLayout(resultsHead);
@@ -154,6 +163,7 @@ TeacherWindow::TeacherWindow(const ServerOptions &options, QWidget *parent)
     connect(passwordButton, &QPushButton::clicked, this, [this] { changePassword(); });
     connect(openResultsButton, &QPushButton::clicked, this, &TeacherWindow::openResults);
     connect(progressButton, &QPushButton::clicked, this, &TeacherWindow::openProgress);
+    connect(classButton, &QPushButton::clicked, this, &TeacherWindow::changeClassName);
 
     connect(m_server, &ClassroomServer::logged, this, [this](const QString &event) {
         logView->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss ")) + event);
@@ -417,6 +427,23 @@ void TeacherWindow::openResults()
     layout->addWidget(buttons);
     dialog->resize(1000, 500);
     dialog->open();
+}
+
+void TeacherWindow::changeClassName()
+{
+    Dialogs::get().input(Caption,
+                         QStringLiteral("Nazwa klasy (np. 3b), zapisywana przy wynikach w dzienniku wyników "
+                                        "i widoczna w Postępach:"),
+                         m_server->className(), this, [this](bool given, const QString &name) {
+                             if (!given)
+                                 return;
+                             QString error;
+                             if (!m_server->setClassName(name, &error)) {
+                                 Msg::error(Caption, error);
+                                 return;
+                             }
+                             classLabel->setText(QStringLiteral("Klasa: ") + m_server->className());
+                         });
 }
 
 ProgressWindow *TeacherWindow::openProgress()

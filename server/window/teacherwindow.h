@@ -49,6 +49,9 @@ public:
     void mayClose(const std::function<void()> &close);
     // "Postępy": the charts of the server's results journal; null (and an alert) when it is not open.
     class ProgressWindow *openProgress();
+    // "Klasa...": asks for the class's name the journal marks results with; false when
+    // cancelled or refused (a message says why).
+    void changeClassName();
 
     QTableView *pupilsView;
     QTableView *resultsView;
@@ -65,6 +68,8 @@ public:
     QPushButton *passwordButton;
     QPushButton *openResultsButton;
     QPushButton *progressButton;
+    QPushButton *classButton;  // ZmienKlase
+    QLabel *classLabel;        // Klasa: the class's name
     QLabel *summaryLabel;
 
 protected:

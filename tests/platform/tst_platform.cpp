@@ -1,6 +1,7 @@
 #include "doubles.h"
 
 #include "platform/programdir.h"
+#include "platform/savename.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
 #include "shell/growin.h"
@@ -32,6 +33,8 @@ private slots:
     void systemKind();
     void growInReachesDesignedSize_data();
     void growInReachesDesignedSize();
+    void savedNameTakesTheChosenType_data();
+    void savedNameTakesTheChosenType();
 };
 
 void TestPlatform::readsCp1250Lines_data()
@@ -231,6 +234,26 @@ void TestPlatform::growInReachesDesignedSize()
         QCOMPARE(steps.at(1), QSize(112 + 105, 27 + 92));
         QCOMPARE(steps.size(), 6);
     }
+}
+
+void TestPlatform::savedNameTakesTheChosenType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("pdf chosen, no extension") << "/tmp/raport" << "Dokument PDF (*.pdf)" << "/tmp/raport.pdf";
+    QTest::newRow("png chosen, no extension") << "/tmp/raport" << "Obraz PNG (*.png)" << "/tmp/raport.png";
+    QTest::newRow("extension typed wins") << "/tmp/raport.png" << "Dokument PDF (*.pdf)" << "/tmp/raport.png";
+    QTest::newRow("everything chosen") << "/tmp/raport" << "Wszystkie (*)" << "/tmp/raport";
+    QTest::newRow("cancelled") << "" << "Dokument PDF (*.pdf)" << "";
+}
+
+void TestPlatform::savedNameTakesTheChosenType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    QCOMPARE(SaveName::withChosenSuffix(typed, chosen), saved);
 }
 
 QTEST_MAIN(TestPlatform)

@@ -243,6 +243,41 @@ void TestJournal::progressQueries()
     test.server.clear();
     QCOMPARE(j.misses(test).at(0).answers, 6);
     QCOMPARE(j.servers(), QStringList({QStringLiteral("Sala 7"), QStringLiteral("Sala 9")}));
+
+    // The whole scale of a class; its pupils' lines (the last result by date, the undated
+    // import before the dated ones).
+    QCOMPARE(j.gradeScale(cls), (QList<int>{0, 1, 2, 0, 0, 0}));
+    const QList<Journal::PupilSummary> pupils = j.pupilSummaries(cls);
+    QCOMPARE(pupils.size(), 2);
+    QCOMPARE(pupils.at(0).pupil, QStringLiteral("Ela"));
+    QCOMPARE(pupils.at(1).pupil, ola);
+    QCOMPARE(pupils.at(1).lastGrade, QStringLiteral("Dostateczny (3)"));
+    QCOMPARE(pupils.at(1).lastAt, day(5));
+    QCOMPARE(pupils.at(1).average, 2.5);
+    QCOMPARE(pupils.at(1).results, 2);
+    QCOMPARE(pupils.at(1).missed, (QStringList{QStringLiteral("Gdańsk (2)"), QStringLiteral("Kraków (2)")}));
+    JournalFilter all;
+    all.pupil = ola;
+    QCOMPARE(j.pupilSummaries(all).first().lastGrade, QStringLiteral("Dobry (4)"));
+
+    // A test without a key (a teacher's own) is chosen by its title, its answers with it.
+    JournalEntry own = entry(ola, QStringLiteral("Dobry (4)"), day(22), QStringLiteral("Sala 9"));
+    own.title = QStringLiteral("Test: Rzeki Mazowsza");
+    own.testKey.clear();
+    for (JournalAnswer &a : own.answers)
+        a.testKey.clear();
+    QVERIFY2(j.insert({own}, &error), qPrintable(error));
+    const QList<Journal::TestChoice> tests = j.tests(); // the catalogue's first, by key
+    QCOMPARE(tests.size(), 3);
+    QVERIFY(tests.contains(Journal::TestChoice{QStringLiteral("O_Polsce"), QString()}));
+    QVERIFY(tests.contains(Journal::TestChoice{test.testKey, QString()}));
+    QCOMPARE(tests.last(), (Journal::TestChoice{QString(), own.title}));
+    JournalFilter byTitle;
+    byTitle.title = own.title;
+    QCOMPARE(j.entries(byTitle).size(), 1);
+    QCOMPARE(j.gradeScale(byTitle), (QList<int>{0, 0, 0, 1, 0, 0}));
+    QCOMPARE(j.misses(byTitle).size(), 3);
+    QCOMPARE(j.misses(byTitle).at(0).misses, 1);
 }
 
 void TestJournal::schemaIsVersioned()
@@ -372,7 +407,13 @@ void TestJournal::unreachableJournalQueuesAndCatchesUp()
         w.setRetryDelay(0);
         const JournalWriter::Report first = w.record(entry(QStringLiteral("A"), QStringLiteral("Dobry (4)"), day(1)));
         QCOMPARE(first.status, JournalWriter::Status::Queued);
-        QVERIFY(!w.notice(first).isEmpty()); // told once...
+        // Told once, in Polish; the database's own words only on a detail line after it.
+        const QStringList told = w.notice(first).split(QStringLiteral("\r\n"));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().contains(postgres ? QStringLiteral("serwer bazy danych nie odpowiada")
+                                                : QStringLiteral("baza danych jest zajęta")),
+                 qPrintable(told.first()));
+        QVERIFY2(told.last().startsWith(QStringLiteral("Szczegóły: ")), qPrintable(told.last()));
         const JournalWriter::Report second = w.record(entry(QStringLiteral("B"), QStringLiteral("Dobry (4)"), day(2)));
         QCOMPARE(second.status, JournalWriter::Status::Queued);
         QVERIFY(w.notice(second).isEmpty()); // ...not at every result

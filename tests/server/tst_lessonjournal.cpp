@@ -216,6 +216,12 @@ void TestLessonJournal::journalAwayLosesNothing()
     const QStringList journalAlerts = alerts.filter(QStringLiteral("dziennik"), Qt::CaseInsensitive);
     QCOMPARE(journalAlerts.size(), 1);
     QVERIFY(journalAlerts.first().contains(QStringLiteral("niedostępny"))); // at start, before any result
+    // In Polish; the driver's own (English) words only on the last line, as a detail.
+    const QStringList lines = journalAlerts.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral("serwer bazy danych nie odpowiada (sprawdź jego adres i port oraz to, czy działa).")),
+             qPrintable(lines.at(1)));
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("Szczegóły: ")));
 }
 
 // The journal's password file is refused, before anything is connected, when others may read it.

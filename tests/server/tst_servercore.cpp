@@ -174,6 +174,9 @@ void TestServerCore::options_data()
     QTest::newRow("no pupils") << QStringList{"--max-pupils", "0"} << false << "Największa liczba";
     QTest::newRow("unknown option") << QStringList{"--verbose"} << false << "Unknown option";
     QTest::newRow("stray argument") << QStringList{"lekcja"} << false << "Nieznany argument";
+    QTest::newRow("class") << QStringList{"--class", " 3b "} << true << "3000/3001/3002 0.0.0.0 40 Wyniki.ovw klasa 3b";
+    QTest::newRow("empty class") << QStringList{"--class", " "} << false << "Podaj nazwę klasy";
+    QTest::newRow("class with a control character") << QStringList{"--class", "3\tb"} << false << "Nazwa klasy nie może";
 }
 
 void TestServerCore::options()
@@ -209,7 +212,8 @@ void TestServerCore::options()
                             .arg(o.maxPupils)
                             .arg(arguments.contains(QStringLiteral("--results"))
                                      ? o.resultsPath
-                                     : QFileInfo(o.resultsPath).fileName()); // the program folder's
+                                     : QFileInfo(o.resultsPath).fileName()) // the program folder's
+                            + (o.className.isEmpty() ? QString() : QStringLiteral(" klasa ") + o.className);
     QCOMPARE(got, expected);
     QCOMPARE(o.headless, arguments.contains(QStringLiteral("--headless")));
 }
@@ -798,8 +802,12 @@ void TestServerCore::headlessConsole()
         {"purge Nikt", "nie ma zalogowanego ucznia: Nikt"},
         {"status", "wysłano do uczniów: 2"},
         {"kick *", "użycie: kick UCZEŃ"},
+        {"class 3b", "klasa: 3b"},
+        {"class", "klasa: 3b"},
+        {"class \t", "klasa: 3b"},
+        {"class klasa-o-nazwie-o-wiele-za-dlugiej-na-klase", "Nazwa klasy może mieć najwyżej 40 znaków."},
         {"fly", "nieznane polecenie: fly; polecenia: order KOD [UCZEŃ|*] | ownorder \"TYTUŁ\" [UCZEŃ|*] | msg UCZEŃ|* TEKST | off UCZEŃ|* | status | "
-                "kick UCZEŃ | purge UCZEŃ|* | list | quit"},
+                "kick UCZEŃ | purge UCZEŃ|* | list | class [NAZWA] | quit"},
     };
     for (const Case &c : cases) {
         out.clear();

@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QHostInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,18 @@ void TestTeacherWindow::resultsAndAlertsArrive()
     w.openResults();
     QVERIFY(env.dialogs.last().text.contains(QStringLiteral("nie zawiera jeszcze żadnych wyników")));
 
+    // The class's name: the host name until the teacher gives one, which is kept and marks the
+    // results from then on.
+    QCOMPARE(w.classLabel->text(), QStringLiteral("Klasa: ") + QHostInfo::localHostName());
+    env.dialogs.inputs = {QStringLiteral("  ")};
+    w.changeClassName();
+    QVERIFY(env.dialogs.last().text.startsWith(QStringLiteral("Podaj nazwę klasy")));
+    QCOMPARE(w.classLabel->text(), QStringLiteral("Klasa: ") + QHostInfo::localHostName());
+    env.dialogs.inputs = {QStringLiteral(" 3b ")};
+    w.changeClassName();
+    QCOMPARE(w.classLabel->text(), QStringLiteral("Klasa: 3b"));
+    QCOMPARE(TextFile::firstLine(dir.filePath(QStringLiteral("klasa.dat"))), QStringLiteral("3b"));
+
     Pupil ala(w.server().serverPort(), QStringLiteral("Ala"));
     QVERIFY(ala.waitFor("02\r\n"));
     ala.socket.write("2Ala^Test: Polska - Rzeki^1 min 2 sek^8^8^0^Celuj\xB9" "cy (6)^\r\n");
@@ -141,6 +154,8 @@ void TestTeacherWindow::resultsAndAlertsArrive()
     QCOMPARE(progress->pupilCombo->currentText(), QStringLiteral("Ala"));
     QCOMPARE(progress->journal().entries({}).size(), 1);
     QCOMPARE(progress->journal().entries({}).first().mode, JournalEntry::Mode::Classroom);
+    QCOMPARE(progress->journal().entries({}).first().server, QStringLiteral("3b"));
+    QCOMPARE(progress->classCombo->itemText(1), QStringLiteral("3b"));
     progress->close();
 }
 

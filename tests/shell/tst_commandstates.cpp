@@ -48,7 +48,7 @@ void TestCommandStates::unavailableCommands_data()
     const QList<C> clientLock = {C::FileMenu, C::TestsMenu, C::OptionsMenu, C::SettingsMenu, C::HelpMenu,
                                  C::CheckMenu, C::Restart, C::OwnTestEditor, C::GuessPlace, C::Wizard, C::Draw, C::Results,
                                  C::Filter, C::CheckFiles, C::ClientServer, C::Settings, C::Users, C::LiveScore,
-                                 C::WriteToAuthor, C::CloseChild, C::Quit};
+                                 C::WriteToAuthor, C::CloseChild, C::Quit, C::Progress};
     QTest::newRow("idle") << state(Lock::Idle) << QList<C>{C::Print, C::CloseChild};
     QTest::newRow("test") << state(Lock::Test) << (QList<C>{C::Print} + testMode);
     QTest::newRow("viewer") << state(Lock::Test, false, true)

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 #include <QTimer>
 #include "selection/testwizard.h"
@@ -34,7 +35,8 @@ const QStringList TestModeOn = {"Zamknij_MDI", "Zamknij_MDI2"};
 const QStringList ClientLockOff = {"Plik1", "esty1", "Opcje1", "Ustawienia1", "Pomoc1", "Sprawdz_sie",
                                    "reset2", "Jakie_miasto", "n_test", "Wylosuj_test", "wylusuj_miasto",
                                    "ToolButton5", "f_wyniki2", "ToolButton7", "ToolButton10", "ust",
-                                   "usery2", "jaka_r", "reset1", "ToolButton6", "Zamknij_MDI", "zamknij2"};
+                                   "usery2", "jaka_r", "reset1", "ToolButton6", "Zamknij_MDI", "zamknij2",
+                                   "postepy"};
 
 QStringList enabledOf(MainWindow *f, const QStringList &names)
 {
@@ -126,6 +128,17 @@ void TestMainWindow::menusAndToolbarInOrder()
     QCOMPARE(mainWindow()->command("Wyspynawiecie1")->text(), QStringLiteral("Wyspy "));
     QCOMPARE(mainWindow()->command("druk_wyniki2")->isEnabled(), false);
     QCOMPARE(mainWindow()->command("Zamknij_MDI")->toolTip(), QStringLiteral("Zamknij aktywne, podrzędne okno"));
+
+    // "Postępy uczniów" in "Sprawdź", with its key; without a journal yet it says so.
+    QStringList check;
+    for (QAction *a : mainWindow()->menu("Sprawdz_sie")->actions())
+        check << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(check, (QStringList{"Co to za miejsce na ziemi", "|", "Postępy uczniów  [F11]"}));
+    auto *key = mainWindow()->findChild<QShortcut *>(QStringLiteral("postepy_key"));
+    QVERIFY(key);
+    QCOMPARE(key->key(), QKeySequence(Qt::Key_F11));
+    emit key->activated();
+    QVERIFY(env.dialogs.last().text.contains(QStringLiteral("nie istnieje")));
 }
 
 void TestMainWindow::commandStatesSetExactlyTheirItems()
