@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -664,6 +665,26 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     QVector<int> markerOf(n);
     for (int k = 0; k < n; ++k)
         markerOf[byBox[k]] = k + 1;
+    // A test already shipped keeps its markers' numbers when its boxes move ("marker" on every
+    // item): the description file's codes stay, and so do the numbers a pupil's remembered
+    // items carry.
+    if (std::all_of(items.begin(), items.end(), [](const Item &it) { return it.entry.contains("marker"); })) {
+        QVector<int> given(n + 1, -1);
+        for (int i = 0; i < n; ++i) {
+            const int m = items[i].entry.value("marker").toInt();
+            if (m < 1 || m > n || given[m] >= 0) {
+                *error = QString("\"marker\" of %1 is not one of 1..%2 given once").arg(items[i].name).arg(n);
+                return false;
+            }
+            given[m] = i;
+            markerOf[i] = m;
+        }
+        for (int k = 0; k < n; ++k)
+            byBox[k] = given[k + 1];
+    } else if (std::any_of(items.begin(), items.end(), [](const Item &it) { return it.entry.contains("marker"); })) {
+        *error = "\"marker\" must be given for every item or for none";
+        return false;
+    }
 
     // Leaders, symbols, box shadows and numbers.
     for (int i = 0; i < n; ++i) {
