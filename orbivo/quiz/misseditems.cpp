@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
@@ -43,6 +44,29 @@ QString clean(const QString &field)
 
 } // namespace
 
+QString MissedItems::currentName(const QString &name)
+{
+    // Lakes, ranges and rivers are written one way in every shipped test.
+    static const QHash<QString, QString> renamed = {
+        {QStringLiteral("Jez. Śniardwy"), QStringLiteral("Jezioro Śniardwy")},
+        {QStringLiteral("Jez. Mamry"), QStringLiteral("Jezioro Mamry")},
+        {QStringLiteral("Jez. Łebsko"), QStringLiteral("Jezioro Łebsko")},
+        {QStringLiteral("Jez. Gopło"), QStringLiteral("Jezioro Gopło")},
+        {QStringLiteral("Jez. Drawsko"), QStringLiteral("Jezioro Drawsko")},
+        {QStringLiteral("Jez. Ładoga"), QStringLiteral("Jezioro Ładoga")},
+        {QStringLiteral("Jez. Onega"), QStringLiteral("Jezioro Onega")},
+        {QStringLiteral("Jez. Wener"), QStringLiteral("Jezioro Wener")},
+        {QStringLiteral("G. Betyckie"), QStringLiteral("Góry Betyckie")},
+        {QStringLiteral("G. Dynarskie"), QStringLiteral("Góry Dynarskie")},
+        {QStringLiteral("G. Skandynawskie"), QStringLiteral("Góry Skandynawskie")},
+        {QStringLiteral("G. Świętokrzyskie"), QStringLiteral("Góry Świętokrzyskie")},
+        {QStringLiteral("rzeka Ob"), QStringLiteral("Ob")},
+        {QStringLiteral("Rz. Św. Wawrzyńca"), QStringLiteral("Święty Wawrzyniec")},
+        {QStringLiteral("Denali"), QStringLiteral("Denali (McKinley)")},
+    };
+    return renamed.value(name, name);
+}
+
 QString MissedItems::fileNameFor(const QString &pupil)
 {
     const QByteArray digest = QCryptographicHash::hash(pupil.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -79,7 +103,7 @@ MissedItems::FileOwner MissedItems::readFile(const QString &path, QList<MissedIt
         if (f.size() == 6) {
             item.test = f.at(0);
             item.marker = f.at(1).toInt(&n1);
-            item.name = f.at(2);
+            item.name = MissedItems::currentName(f.at(2));
             item.map = f.at(3);
             item.misses = f.at(4).toInt(&n2);
             item.lastMissed = f.at(5).toLongLong(&n3);
@@ -166,7 +190,7 @@ void MissedItems::record(const QList<JudgedAnswer> &answers, const QDateTime &wh
 {
     const qint64 t = when.toSecsSinceEpoch();
     for (const JudgedAnswer &a : answers) {
-        const auto same = [&a](const MissedItem &i) { return i.test == a.test && i.marker == a.marker; };
+        const auto same = [&a](const MissedItem &i) { return i.test == a.test && i.name == a.name; };
         auto it = std::find_if(m_items.begin(), m_items.end(), same);
         if (a.right) {
             if (it != m_items.end())
@@ -178,7 +202,7 @@ void MissedItems::record(const QList<JudgedAnswer> &answers, const QDateTime &wh
         } else {
             ++it->misses;
             it->lastMissed = t;
-            it->name = a.name;
+            it->marker = a.marker;
             it->map = a.map;
         }
     }

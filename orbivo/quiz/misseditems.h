@@ -53,7 +53,12 @@ public:
         QString message;       // Polish text for the pupil or the teacher
     };
 
-    // Reads the pupil's file from `folder`. A missing file is an empty list. A damaged file is
+    // The name a shipped test now gives a place that an earlier version named otherwise
+    // ("Jez. Mamry" is now "Jezioro Mamry"); any other name as it is.
+    static QString currentName(const QString &name);
+
+    // Reads the pupil's file from `folder`. Names an earlier version wrote are read as their
+    // current form. A missing file is an empty list. A damaged file is
     // renamed to "<file>.uszkodzony-<time>" and the list starts empty; *report tells so.
     bool load(const QString &folder, LoadReport *report = nullptr);
     // Writes the file atomically; false with a Polish message in *problem on failure.
@@ -64,7 +69,8 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
 
     // Adds what a test or round judged: a wrong answer counts a miss (a new item or one more);
-    // a right answer takes the item off the list.
+    // a right answer takes the item off the list. An item is the same when its test and right
+    // name are (its marker number is updated: a regenerated map numbers its markers anew).
     void record(const QList<JudgedAnswer> &answers, const QDateTime &when);
     // The maps with items, most recently missed first.
     QStringList maps() const;

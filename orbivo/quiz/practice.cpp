@@ -59,7 +59,11 @@ bool fromMissed(const QList<MissedItem> &items, TestData *data, QList<Origin> *o
         TestLoad::Problem p;
         if (!TestLoad::readTexts(entry->files(), false, &test, &p, [] {}))
             continue;
-        if (item.marker > test.markerCount)
+        // The item is found by its name: a regenerated map numbers its markers anew, so the
+        // number remembered may now belong to another place.
+        const int code = TestFiles::codeOfName(test, item.name);
+        const int marker = code - TestFiles::markerCode(0);
+        if (code == TestFiles::NoSuchName || marker < 1 || marker > test.markerCount)
             continue;
         if (picture.isEmpty()) {
             picture = test.picturePath;
@@ -67,9 +71,9 @@ bool fromMissed(const QList<MissedItem> &items, TestData *data, QList<Origin> *o
         }
         if (test.picturePath != picture)
             continue; // one map per round
-        positions.append(QPoint(test.X[item.marker], test.Y[item.marker]));
+        positions.append(QPoint(test.X[marker], test.Y[marker]));
         names.append(item.name);
-        from.append(Origin{item.test, item.marker, item.name});
+        from.append(Origin{item.test, marker, item.name});
     }
     if (positions.isEmpty()) {
         if (problem)

@@ -26,7 +26,8 @@ TestData subset(const TestData &data, const QList<int> &markers);
 // of markers[i], names[i] its right name.
 TestData fromItems(const QString &picturePath, const QList<QPoint> &positions, const QStringList &names);
 // A round of remembered items of one map: each item's place is read from its test's files in
-// the program folder. Items whose test or marker is no longer there are left out. False, with a
+// the program folder, the marker found by the item's name. Items whose test or name is no
+// longer there are left out. False, with a
 // Polish *problem, when no item is left.
 bool fromMissed(const QList<MissedItem> &items, TestData *data, QList<Origin> *origins, TestFileSet *files,
                 QString *problem);

@@ -41,6 +41,7 @@ private slots:
     void damagedFileIsSetAsideAndReported_data();
     void damagedFileIsSetAsideAndReported();
     void reviewOffersRecentAndFrequentMistakesOfOneMap();
+    void itemsOfAnEarlierVersionStillFound();
     void practiceRoundOfMissedMarkers();
     void fittingAtEveryScale_data();
     void fittingAtEveryScale();
@@ -167,6 +168,34 @@ void TestMissedItems::reviewOffersRecentAndFrequentMistakesOfOneMap()
     QCOMPARE(names(items.forReview("Polska_miasta.jpg")), (QStringList{"Opole", "Kraków", "Warszawa"}));
     QCOMPARE(items.forReview("Polska_miasta.jpg").at(1).test, QStringLiteral("stolice_woj"));
     QCOMPARE(names(items.forReview("Polska_miasta.jpg", 2)), (QStringList{"Opole", "Kraków"}));
+}
+
+// A file written before a map was regenerated: its lake was "Jez. Mamry" at marker 3 and is
+// now "Jezioro Mamry" at marker 5. The item is read under the new name, a new miss of it counts
+// on the same item and moves it to its new marker, and another place now at marker 3 is an
+// item of its own.
+void TestMissedItems::itemsOfAnEarlierVersionStillFound()
+{
+    QTemporaryDir dir;
+    const QString pupil = QStringLiteral("Ola");
+    {
+        QFile f(dir.filePath(MissedItems::fileNameFor(pupil)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("Orbivo: do powtórki 1\nuczeń\tOla\nrzeki\t3\tJez. Mamry\tPolska_rzeki.jpg\t2\t100\n"
+                               "rzeki\t4\tWisła\tPolska_rzeki.jpg\t1\t90\n").toUtf8());
+    }
+    MissedItems items(pupil);
+    QVERIFY(items.load(dir.path()));
+    QCOMPARE(names(items.items()), (QStringList{"Jezioro Mamry", "Wisła"}));
+    items.record({answer("rzeki", 5, "Jezioro Mamry", false, "Polska_rzeki.jpg"),
+                  answer("rzeki", 3, "Odra", false, "Polska_rzeki.jpg")}, at(6));
+    QCOMPARE(names(items.items()), (QStringList{"Jezioro Mamry", "Wisła", "Odra"}));
+    QCOMPARE(items.items().at(0).misses, 3);
+    QCOMPARE(items.items().at(0).marker, 5);
+    QCOMPARE(items.items().at(2).misses, 1);
+    // A name no version changed stays as it is.
+    QCOMPARE(MissedItems::currentName(QStringLiteral("Jezioro Bajkał")), QStringLiteral("Jezioro Bajkał"));
+    QCOMPARE(MissedItems::currentName(QStringLiteral("Denali")), QStringLiteral("Denali (McKinley)"));
 }
 
 void TestMissedItems::practiceRoundOfMissedMarkers()

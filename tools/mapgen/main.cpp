@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -578,9 +579,67 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
         }
         placer.addSumCost(share, def.value("hiddenShareWeight").toDouble(1500));
     }
+    // Countries as labels: a box is told when it stands on a country other than its item's
+    // own, and "countryWeight" (a box wholly on other countries) keeps it off them.
+    const auto countries = ctx.store.select("ne_10m_admin_0_countries", {}, error);
+    if (!error->isEmpty())
+        return false;
+    QVector<int> countryLabels(width * height, 0);
+    {
+        QImage labels(size, QImage::Format_RGB32);
+        labels.fill(0);
+        QPainter lp(&labels);
+        lp.setRenderHint(QPainter::Antialiasing, false);
+        for (int c = 0; c < countries.size(); ++c)
+            lp.fillPath(ctx.paths.polygons({countries[c]}), QColor::fromRgb(QRgb(c + 1)));
+        lp.end();
+        for (int y = 0; y < height; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(labels.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                countryLabels[y * width + x] = int(line[x] & 0xffffff);
+        }
+    }
+    auto countryAt = [&](QPointF p) {
+        // A point on a shore may fall a pixel into the sea: the nearest country within 4 px.
+        for (int r = 0; r <= 4; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const int x = int(p.x()) + dx, y = int(p.y()) + dy;
+                    if (x >= 0 && y >= 0 && x < width && y < height && countryLabels[y * width + x] != 0)
+                        return countryLabels[y * width + x];
+                }
+        return 0;
+    };
+    for (int i = 0; i < n; ++i)
+        pitems[i].country = countryAt(items[i].anchor);
+    const double countryWeight = def.value("countryWeight").toDouble(0);
+    if (countryWeight > 0)
+        placer.setCountries(countryLabels, countryWeight);
     QVector<PlacedBox> boxes;
     if (!placer.place(pitems, &boxes, error))
         return false;
+    // A leader through a box, two leaders crossing or in one line: the map is refused.
+    const QString fault = layoutFault(pitems, boxes);
+    if (!fault.isEmpty()) {
+        QString what = fault;
+        for (int i = n; i >= 1; --i)
+            what.replace(QString("item %1").arg(i), items[i - 1].name);
+        *error = "unreadable layout: " + what;
+        return false;
+    }
+    // Every box left on a country other than its item's own.
+    for (int i = 0; i < n; ++i) {
+        if (pitems[i].country == 0)
+            continue;
+        QStringList under;
+        for (const auto &c : otherCountriesUnder(countryLabels, size, footprint(boxes[i]), pitems[i].country,
+                                                 kLandTolerance))
+            under << QString("%1 %2%").arg(countries[c.first - 1]->props.value("NAME_PL").toString())
+                         .arg(int(std::lround(c.second * 100)));
+        if (!under.isEmpty())
+            std::fprintf(stderr, "%s: box of %s lies on another country: %s\n", qPrintable(code),
+                         qPrintable(items[i].name), qPrintable(under.join(", ")));
+    }
     // Boxes left on land: none where sea or the margin was within reach; the others are told.
     QVector<double> onLand(n, 0);
     QVector<bool> seaInReach(n, false);
@@ -606,6 +665,26 @@ bool generate(const QString &defPath, const Options &opt, QString *error)
     QVector<int> markerOf(n);
     for (int k = 0; k < n; ++k)
         markerOf[byBox[k]] = k + 1;
+    // A test already shipped keeps its markers' numbers when its boxes move ("marker" on every
+    // item): the description file's codes stay, and so do the numbers a pupil's remembered
+    // items carry.
+    if (std::all_of(items.begin(), items.end(), [](const Item &it) { return it.entry.contains("marker"); })) {
+        QVector<int> given(n + 1, -1);
+        for (int i = 0; i < n; ++i) {
+            const int m = items[i].entry.value("marker").toInt();
+            if (m < 1 || m > n || given[m] >= 0) {
+                *error = QString("\"marker\" of %1 is not one of 1..%2 given once").arg(items[i].name).arg(n);
+                return false;
+            }
+            given[m] = i;
+            markerOf[i] = m;
+        }
+        for (int k = 0; k < n; ++k)
+            byBox[k] = given[k + 1];
+    } else if (std::any_of(items.begin(), items.end(), [](const Item &it) { return it.entry.contains("marker"); })) {
+        *error = "\"marker\" must be given for every item or for none";
+        return false;
+    }
 
     // Leaders, symbols, box shadows and numbers.
     for (int i = 0; i < n; ++i) {

@@ -93,7 +93,7 @@ bool writeTest(const QJsonObject &def, const Options &opt, const QImage &img,
         lines << names[i] + QString::number(10 + markerOf[i]);
     QSet<QString> seen;
     for (const QString &name : names) {
-        if (name.size() <= 2 || seen.contains(name)) {
+        if (name.size() < 2 || seen.contains(name)) {
             *error = "name too short or repeated: " + name;
             return false;
         }

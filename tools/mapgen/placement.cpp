@@ -11,6 +11,10 @@ constexpr int kGap = 5;          // free pixels between two boxes
 constexpr int kEdge = 2;         // free pixels between a box and the picture edge
 constexpr double kOwnClear = 6;  // free pixels between a box and its own symbol
 constexpr double kLeaderClear = 3; // free pixels between two leaders
+constexpr int kBoxClear = 2;       // free pixels between a leader and another box
+constexpr double kInLineDegrees = 12; // leaders this close in direction ...
+constexpr double kInLineOffset = 12;  // ... with their facing ends this close across read as one line ...
+constexpr double kInLineGap = 120;    // ... when no further apart along it than this
 
 QPointF nearestOnRect(const QRectF &r, QPointF p)
 {
@@ -62,6 +66,112 @@ bool leadersCross(QPointF a1, QPointF e1, QPointF a2, QPointF e2)
     // A leader that ends on another, or touches it, reads as crossing it.
     return distToSegment(a2, e2, a1) < kLeaderClear || distToSegment(a2, e2, e1) < kLeaderClear ||
            distToSegment(a1, e1, a2) < kLeaderClear || distToSegment(a1, e1, e2) < kLeaderClear;
+}
+
+bool leadersInLine(QPointF a1, QPointF e1, QPointF a2, QPointF e2)
+{
+    if (QLineF(a1, a2).length() < 1) // two leaders from one point
+        return false;
+    const QLineF l1(a1, e1), l2(a2, e2);
+    if (l1.length() < 1 || l2.length() < 1)
+        return false;
+    double angle = std::fmod(l1.angleTo(l2), 180.0);
+    angle = std::min(angle, 180 - angle);
+    if (angle > kInLineDegrees)
+        return false;
+    // The two ends that face each other, each near the line of the other leader ...
+    auto across = [](const QLineF &l, QPointF p) {
+        const QPointF u = (l.p2() - l.p1()) / l.length(), d = p - l.p1();
+        return std::abs(d.x() * u.y() - d.y() * u.x());
+    };
+    double nearest = 1e18;
+    QPointF f1, f2;
+    for (QPointF p : {l1.p1(), l1.p2()})
+        for (QPointF q : {l2.p1(), l2.p2()})
+            if (QLineF(p, q).length() < nearest) {
+                nearest = QLineF(p, q).length();
+                f1 = p;
+                f2 = q;
+            }
+    if (across(l1, f2) > kInLineOffset || across(l2, f1) > kInLineOffset)
+        return false;
+    // ... and no further apart along it than a short gap (or overlapping).
+    const QPointF u = (l1.p2() - l1.p1()) / l1.length();
+    auto along = [&](QPointF p) { return QPointF::dotProduct(p - l1.p1(), u); };
+    const double lo = std::min(along(l2.p1()), along(l2.p2())), hi = std::max(along(l2.p1()), along(l2.p2()));
+    const double gap = std::max(lo - l1.length(), -hi);
+    return gap < kInLineGap;
+}
+
+bool leaderThroughBox(QPointF anchor, QPointF end, const QRect &footprint)
+{
+    return segmentHitsRect(anchor, end, QRectF(footprint).adjusted(-kBoxClear, -kBoxClear, kBoxClear, kBoxClear));
+}
+
+QString layoutFault(const QVector<PlacementItem> &items, const QVector<PlacedBox> &placed)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const QPointF a = items[i].anchor, e = placed[i].leaderEnd;
+        if (QLineF(a, e).length() > 0.5 && segmentHitsRect(a, e, QRectF(placed[i].badge)))
+            return QString("the leader of item %1 runs through its own box's number").arg(i + 1);
+        for (int j = 0; j < items.size(); ++j) {
+            if (j == i)
+                continue;
+            if (leaderThroughBox(a, e, footprint(placed[j])))
+                return QString("the leader of item %1 runs through the box of item %2").arg(i + 1).arg(j + 1);
+            if (j < i)
+                continue;
+            if (leadersCross(a, e, items[j].anchor, placed[j].leaderEnd))
+                return QString("the leaders of item %1 and item %2 cross").arg(i + 1).arg(j + 1);
+            if (leadersInLine(a, e, items[j].anchor, placed[j].leaderEnd))
+                return QString("the leaders of item %1 and item %2 run in one line").arg(i + 1).arg(j + 1);
+        }
+    }
+    return {};
+}
+
+QVector<QPair<int, double>> otherCountriesUnder(const QVector<int> &labels, QSize picture, const QRect &box,
+                                                int own, double minShare)
+{
+    QHash<int, int> count;
+    const QRect r = box.intersected(QRect(QPoint(0, 0), picture));
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int c = labels[y * picture.width() + x];
+            if (c != 0 && c != own)
+                ++count[c];
+        }
+    QVector<QPair<int, double>> out;
+    const double all = double(box.width()) * box.height();
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() / all > minShare)
+            out.append({it.key(), it.value() / all});
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return out;
+}
+
+void Placer::setCountries(const QVector<int> &labels, double weight)
+{
+    countryLabels_ = labels;
+    countryWeight_ = weight;
+    QImage any(size_, QImage::Format_Grayscale8);
+    for (int y = 0; y < size_.height(); ++y) {
+        uchar *line = any.scanLine(y);
+        for (int x = 0; x < size_.width(); ++x)
+            line[x] = labels[y * size_.width() + x] != 0 ? 255 : 0;
+    }
+    anyCountryIntegral_ = integralOf(any, size_);
+    ownCountryIntegral_.clear();
+}
+
+double Placer::countryShare(const QRect &r, int own) const
+{
+    // Share of the footprint on countries other than `own`.
+    const double any = coverage(anyCountryIntegral_, size_, r);
+    const auto it = ownCountryIntegral_.constFind(own);
+    return std::max(0.0, any - (it == ownCountryIntegral_.cend() ? 0 : coverage(*it, size_, r)));
 }
 
 void Placer::setLand(const QImage &landMask, double weight, double reach)
@@ -193,8 +303,12 @@ bool Placer::legal(int index, const PlacedBox &b, const QVector<PlacementItem> &
             continue;
         if (fp.adjusted(-kGap, -kGap, kGap, kGap).intersects(footprint(placed[j])))
             return false;
-        // Two leaders never cross: a pupil follows each one to its box.
-        if (leadersCross(it.anchor, b.leaderEnd, items[j].anchor, placed[j].leaderEnd))
+        // Two leaders never cross nor run in one line, and no leader runs through another
+        // box: a pupil follows each one to its box.
+        if (leadersCross(it.anchor, b.leaderEnd, items[j].anchor, placed[j].leaderEnd) ||
+            leadersInLine(it.anchor, b.leaderEnd, items[j].anchor, placed[j].leaderEnd) ||
+            leaderThroughBox(it.anchor, b.leaderEnd, footprint(placed[j])) ||
+            leaderThroughBox(items[j].anchor, placed[j].leaderEnd, fp))
             return false;
     }
     return true;
@@ -219,6 +333,14 @@ double Placer::cost(int index, const PlacedBox &b, const QVector<PlacementItem> 
         }
     }
     c += maskCost(footprint(b).adjusted(-3, -3, 6, 6)); // with the shadow and a little air
+    if (countryWeight_ > 0 && it.country != 0) {
+        const QRect f = footprint(b);
+        c += countryShare(f, it.country) * countryWeight_;
+        // The item's own country is where an atlas writes its name: its land costs a quarter.
+        const auto own = ownCountryIntegral_.constFind(it.country);
+        if (!landIntegral_.isEmpty() && own != ownCountryIntegral_.cend())
+            c -= 0.75 * landWeight_ * std::min(landShare(f), coverage(*own, size_, f));
+    }
     for (int j = 0; j < items.size(); ++j) {
         if (j == index)
             continue;
@@ -293,6 +415,19 @@ bool Placer::seaWithinReach(int index, const QVector<PlacementItem> &items, cons
 bool Placer::place(const QVector<PlacementItem> &items, QVector<PlacedBox> *out, QString *error)
 {
     const int n = items.size();
+    if (countryWeight_ > 0) {
+        for (const PlacementItem &it : items) {
+            if (it.country == 0 || ownCountryIntegral_.contains(it.country))
+                continue;
+            QImage own(size_, QImage::Format_Grayscale8);
+            for (int y = 0; y < size_.height(); ++y) {
+                uchar *line = own.scanLine(y);
+                for (int x = 0; x < size_.width(); ++x)
+                    line[x] = countryLabels_[y * size_.width() + x] == it.country ? 255 : 0;
+            }
+            ownCountryIntegral_.insert(it.country, integralOf(own, size_));
+        }
+    }
     QVector<PlacedBox> placed(n);
     QVector<bool> done(n, false);
     for (int i = 0; i < n; ++i) {
@@ -337,14 +472,29 @@ bool Placer::place(const QVector<PlacementItem> &items, QVector<PlacedBox> *out,
         return found;
     };
 
-    for (int i : order) {
-        if (done[i])
-            continue;
-        if (!bestFor(i, &placed[i])) {
-            *error = QString("no room for box of item %1").arg(i + 1);
+    // An item that finds no legal place goes first in the next attempt, while the others'
+    // boxes and leaders do not yet stand in its way.
+    const QVector<bool> fixedDone = done;
+    for (int attempt = 0;; ++attempt) {
+        int failed = -1;
+        for (int i : order) {
+            if (done[i])
+                continue;
+            if (!bestFor(i, &placed[i])) {
+                failed = i;
+                break;
+            }
+            done[i] = true;
+        }
+        if (failed < 0)
+            break;
+        if (attempt >= 2 * n) {
+            *error = QString("no room for box of item %1").arg(failed + 1);
             return false;
         }
-        done[i] = true;
+        order.removeOne(failed);
+        order.prepend(failed);
+        done = fixedDone;
     }
     // Improve: move each box again, now that all others are known.
     for (int round = 0; round < 12; ++round) {

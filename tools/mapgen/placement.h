@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QHash>
 #include <QVector>
 
 constexpr int kBoxWidth = 129;
@@ -19,6 +20,7 @@ struct PlacementItem {
     bool fixed = false;      // box given by hand
     QPoint fixedBox;
     double maxLeader = 0;    // optional upper bound for the leader length (0 = none)
+    int country = 0;         // label of the country holding the point (0 = none), see setCountries
 };
 
 struct PlacedBox {
@@ -44,6 +46,10 @@ public:
     // `weight`, so that a box goes out to sea or to the map's margin wherever a leader of
     // at most `reach` pixels gets it there.
     void setLand(const QImage &landMask, double weight, double reach);
+    // Countries as labels, one per pixel (0 = no country): a box costs `weight` times the share
+    // of its footprint on countries other than its item's own, so that a capital's or a
+    // country's box stays on its own country where the sea is out of reach.
+    void setCountries(const QVector<int> &labels, double weight);
     // Share (0..1) of a box's footprint that lies on land.
     double landShare(const QRect &r) const;
     // Whether some legal place of an item's box within reach lies off land, given the other
@@ -74,7 +80,12 @@ private:
     QVector<double> askedIntegral_;
     double askedWeight_;
     QVector<QPair<QVector<double>, double>> sums_;
+    double countryShare(const QRect &r, int own) const;
     QVector<double> landIntegral_;
+    QVector<int> countryLabels_;
+    QVector<double> anyCountryIntegral_;
+    QHash<int, QVector<double>> ownCountryIntegral_;
+    double countryWeight_ = 0;
     double landWeight_ = 0;
     double reach_ = 0;
 };
@@ -82,5 +93,22 @@ private:
 // Whether two leaders (from an anchor to a box edge) cross; leaders that merely touch at an
 // end do not count.
 bool leadersCross(QPointF a1, QPointF e1, QPointF a2, QPointF e2);
+
+// Two leaders that run in one line, one continuing the other or along it, read as one.
+bool leadersInLine(QPointF a1, QPointF e1, QPointF a2, QPointF e2);
+
+// Whether a leader (from an anchor to a box edge) runs through a box (a footprint with its
+// number), touching included.
+bool leaderThroughBox(QPointF anchor, QPointF end, const QRect &footprint);
+
+// The first fault of a finished layout that makes a map unreadable, or an empty string: a
+// leader through another box or through its own box's number, two leaders crossing or in
+// one line. Item numbers in the message count from 1.
+QString layoutFault(const QVector<PlacementItem> &items, const QVector<PlacedBox> &placed);
+
+// Countries (labels other than 0 and `own`) under a box with their share of its footprint,
+// those above `minShare`, largest first.
+QVector<QPair<int, double>> otherCountriesUnder(const QVector<int> &labels, QSize picture, const QRect &box,
+                                                int own, double minShare);
 
 QRect footprint(const PlacedBox &b);

@@ -1,5 +1,6 @@
 // The layout rules of the map generator: a range's or region's marker at the heart of its
-// outline, boxes off land wherever a free place is within reach, leaders that never cross.
+// outline, boxes off land wherever a free place is within reach, leaders that never cross,
+// run in one line or through a box, and boxes kept on their own country and told when not.
 #include "centreline.h"
 #include "placement.h"
 
@@ -46,6 +47,9 @@ private slots:
     void leadersNeverCross();
     void touchingLeadersCount_data();
     void touchingLeadersCount();
+    void unreadableLayoutRefused_data();
+    void unreadableLayoutRefused();
+    void boxStaysOnItsOwnCountry();
 };
 
 void TestMapgenLayout::markerAtTheHeart_data()
@@ -121,6 +125,9 @@ void TestMapgenLayout::leadersNeverCross()
             for (int j = i + 1; j < items.size(); ++j)
                 QVERIFY2(!leadersCross(items[i].anchor, boxes[i].leaderEnd, items[j].anchor, boxes[j].leaderEnd),
                          qPrintable(QString("round %1: leaders %2 and %3 cross").arg(round).arg(i).arg(j)));
+        // Nor does a leader run through a box or two leaders in one line.
+        const QString fault = layoutFault(items, boxes);
+        QVERIFY2(fault.isEmpty(), qPrintable(QString("round %1: %2").arg(round).arg(fault)));
     }
 }
 
@@ -143,6 +150,73 @@ void TestMapgenLayout::touchingLeadersCount()
     QFETCH(bool, cross);
     QCOMPARE(leadersCross(first.p1(), first.p2(), second.p1(), second.p2()), cross);
     QCOMPARE(leadersCross(second.p1(), second.p2(), first.p1(), first.p2()), cross);
+}
+
+// A finished layout of two items the generator refuses, or takes when nothing is wrong.
+void TestMapgenLayout::unreadableLayoutRefused_data()
+{
+    QTest::addColumn<QPointF>("anchor1");
+    QTest::addColumn<QPoint>("box1");
+    QTest::addColumn<QPointF>("anchor2");
+    QTest::addColumn<QPoint>("box2");
+    QTest::addColumn<QString>("fault");
+    // Box 1 spans (300, 100) - (429, 125).
+    QTest::newRow("leader through another box")
+        << QPointF(250, 200) << QPoint(300, 100) << QPointF(360, 60) << QPoint(340, 180)
+        << "the leader of item 2 runs through the box of item 1";
+    QTest::newRow("leader along another box's edge, 1 px off")
+        << QPointF(364, 40) << QPoint(300, 100) << QPointF(299, 60) << QPoint(171, 140)
+        << "the leader of item 2 runs through the box of item 1";
+    QTest::newRow("leaders in one line, 50 px apart")
+        << QPointF(200, 200) << QPoint(136, 260) << QPointF(200, 150) << QPoint(136, 60)
+        << "the leaders of item 1 and item 2 run in one line";
+    QTest::newRow("parallel leaders 84 px apart, clear of the box")
+        << QPointF(364, 40) << QPoint(300, 100) << QPointF(280, 60) << QPoint(151, 150)
+        << "";
+}
+
+void TestMapgenLayout::unreadableLayoutRefused()
+{
+    QFETCH(QPointF, anchor1);
+    QFETCH(QPoint, box1);
+    QFETCH(QPointF, anchor2);
+    QFETCH(QPoint, box2);
+    QFETCH(QString, fault);
+    QVector<PlacementItem> items(2);
+    items[0].anchor = anchor1;
+    items[1].anchor = anchor2;
+    const QVector<PlacedBox> boxes{Placer::boxAt(box1, anchor1), Placer::boxAt(box2, anchor2)};
+    QCOMPARE(layoutFault(items, boxes), fault);
+}
+
+// Two countries side by side, no sea within reach: a point near the border keeps its box on
+// its own country, and a box left across the border is told with the other country's share.
+void TestMapgenLayout::boxStaysOnItsOwnCountry()
+{
+    const QSize size(800, 400);
+    QVector<int> labels(size.width() * size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            labels[y * size.width() + x] = x < 400 ? 1 : 2;
+    const QRect across(340, 100, 129, 25);
+    const auto under = otherCountriesUnder(labels, size, across, 1, 0.03);
+    QCOMPARE(under.size(), 1);
+    QCOMPARE(under.at(0).first, 2);
+    QVERIFY(std::abs(under.at(0).second - 69.0 / 129) < 1e-9);
+    QVERIFY(otherCountriesUnder(labels, size, QRect(100, 100, 129, 25), 1, 0.03).isEmpty());
+
+    QVector<PlacementItem> items(1);
+    items[0].anchor = QPointF(385, 200);
+    items[0].preferred = QPointF(1, 0); // it would rather stand on the right, across the border
+    items[0].country = 1;
+    Placer placer(size, {}, 0);
+    placer.setLand(coastMask(size, 800), 3000, 200);
+    placer.setCountries(labels, 5000);
+    QVector<PlacedBox> boxes;
+    QString error;
+    QVERIFY2(placer.place(items, &boxes, &error), qPrintable(error));
+    QVERIFY2(otherCountriesUnder(labels, size, footprint(boxes[0]), 1, 0.0).isEmpty(),
+             qPrintable(QString("box at %1, %2").arg(boxes[0].box.left()).arg(boxes[0].box.top())));
 }
 
 QTEST_MAIN(TestMapgenLayout)
