@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -249,9 +250,19 @@ QWidget *TestWizard::buildChoicePage(Page page)
     layout->addStretch(1);
     m_groups[page] = group;
 
+    // A region with more tests than the page holds scrolls; every choice keeps its full size.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("choicesScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // the page's picture shows through, as elsewhere
+    scroll->viewport()->setAutoFillBackground(false);
+
     QPushButton *load = loadTestButton(table ? table->loadButton : QStringLiteral("laduj_") + id, nullptr);
     connect(load, &QPushButton::clicked, this, [this, page] { this->load(page); });
-    return pageFrame(page, table ? table->name : id, table ? table->heading : QString(), content, load);
+    return pageFrame(page, table ? table->name : id, table ? table->heading : QString(), scroll, load);
 }
 
 QWidget *TestWizard::buildDrawPage()

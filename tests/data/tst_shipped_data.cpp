@@ -52,26 +52,12 @@ bool crlfLines(const QString &path, QList<QByteArray> *lines)
     return true;
 }
 
-// The entries of the tests drawn since the catalogue was last extended, waiting beside the
-// generator (tools/mapgen/catalogue_new.json) to join it.
-QJsonArray waitingEntries()
-{
-    QFile f(dataDir + "/../tools/mapgen/catalogue_new.json");
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object().value("tests").toArray();
-}
-
-// The picture of a test found by its configuration file in the catalogue (or among the
-// entries waiting to join it).
+// The picture of a test found by its configuration file in the catalogue.
 QString pictureFor(const QString &config)
 {
     for (const TestEntry &t : Catalogue::tests())
         if (QString::fromUtf8(t.config).compare(config, Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(t.picture);
-    for (const QJsonValue &v : waitingEntries())
-        if (v.toObject().value("config").toString().compare(config, Qt::CaseInsensitive) == 0)
-            return v.toObject().value("picture").toString();
     return {};
 }
 
@@ -294,56 +280,29 @@ void TestShippedData::catalogueFiles_data()
     for (const TestEntry &t : Catalogue::tests())
         QTest::newRow(t.config) << QString::fromUtf8(t.config) << QString::fromUtf8(t.description)
                                 << QString::fromUtf8(t.picture);
-    for (const QJsonValue &v : waitingEntries()) {
-        const QJsonObject e = v.toObject();
-        QTest::newRow(qPrintable(e.value("config").toString())) << e.value("config").toString()
-                                                                << e.value("description").toString()
-                                                                << e.value("picture").toString();
-    }
 }
 
-// The entries waiting to join the catalogue are whole and clash with none of its tests: codes
-// after the series' codes and keys of their own, a region the menu has, the title and notice
-// in the catalogue's pattern, a drawn map and a failure group.
+// The tests added after the seed's are whole and in the catalogue's pattern: codes after the
+// series' codes, the title and notice in the seed's form, a map drawn by the generator from a
+// definition, and no series.
 void TestShippedData::newCatalogueEntries()
 {
-    QSet<int> codes;
-    QSet<QString> keys;
+    int added = 0;
     for (const TestEntry &t : Catalogue::tests()) {
-        codes << t.code;
-        keys << t.keyText();
-    }
-    for (const SeriesMenuEntry &s : Catalogue::series()) {
-        codes << s.code;
-        keys << QString::fromUtf8(s.key);
-    }
-    QStringList regions;
-    for (const Catalogue::Region &r : Catalogue::regions())
-        regions << QString::fromUtf8(r.caption);
-    const QStringList fields = {"code", "key", "region", "item", "title", "panel", "config",
-                                "description", "picture", "notice", "group"};
-    for (const QJsonValue &v : waitingEntries()) {
-        const QJsonObject e = v.toObject();
-        const QString config = e.value("config").toString();
-        QStringList present = e.keys(), wanted = fields;
-        present.sort();
-        wanted.sort();
-        QCOMPARE(present, wanted);
-        const int code = e.value("code").toInt();
-        QVERIFY2(code >= 66 && !codes.contains(code), qPrintable(config + ": code taken or out of range"));
-        codes << code;
-        const QString key = e.value("key").toString();
-        QVERIFY2(!key.isEmpty() && !keys.contains(key), qPrintable(config + ": key taken"));
-        keys << key;
-        QVERIFY2(regions.contains(e.value("region").toString()), qPrintable(config + ": no such region"));
-        QCOMPARE(e.value("title").toString(), "Test: " + e.value("notice").toString());
-        QCOMPARE(e.value("panel").toString(), e.value("title").toString());
-        QVERIFY2(e.value("notice").toString().endsWith(" - " + e.value("item").toString()), qPrintable(config));
-        QCOMPARE(e.value("description").toString(), config.chopped(4) + "_o.dat");
+        if (t.code < 66)
+            continue;
+        ++added;
+        const QString config = QString::fromUtf8(t.config);
+        QCOMPARE(QString::fromUtf8(t.title), "Test: " + QString::fromUtf8(t.noticeTitle));
+        QCOMPARE(QString::fromUtf8(t.panelText), QString::fromUtf8(t.title));
+        QVERIFY2(QString::fromUtf8(t.noticeTitle).endsWith(" - " + QString::fromUtf8(t.item).trimmed()), qPrintable(config));
         QVERIFY2(QFile::exists(dataDir + "/../tools/mapgen/maps/" + config.chopped(4) + ".json"),
                  qPrintable(config + ": drawn from no definition"));
-        QVERIFY2(QStringList({"P", "R", "C", "S"}).contains(e.value("group").toString()), qPrintable(config + ": no such group"));
+        for (const Series::Row &row : Series::rows())
+            for (const Series::Step *step : Series::steps(row.number))
+                QVERIFY2(QString::fromUtf8(step->key) != t.keyText(), qPrintable(config + ": in a series"));
     }
+    QVERIFY(added > 0);
 }
 
 // The three files of each catalogue test, looked up as the program looks them up; the

@@ -58,7 +58,7 @@ Edit entry(const QString &list, int index, const QString &key, const QJsonValue 
 // A Polish town test added in data only: its files are copies of Poland's cities.
 QJsonObject newTest()
 {
-    return QJsonObject{{"code", 66},
+    return QJsonObject{{"code", freeServerCode()},
                        {"key", "polska_miasta_woj"},
                        {"region", "Polska"},
                        {"item", "Miasta wojewódzkie"},
@@ -277,7 +277,7 @@ void TestCatalogue::newTestNeedsNoCode()
     const QStringList poolPoland = AllTests::pool(AllTests::Range::Poland);
     QCOMPARE(poolPoland.size(), polishTests + 1);
     QCOMPARE(poolPoland.last(), title);
-    QCOMPARE(AllTests::rows().size(), singles + 1 + 7);
+    QCOMPARE(AllTests::rows().size(), singles + 1 + Catalogue::series().size());
     QCOMPARE(AllTests::rows().at(singles).titleText(), title);
     QCOMPARE(AllTests::byTitle(title)->keyText(), key);
     QCOMPARE(AllTests::pool(AllTests::Range::Europe).size(), europeanDraw);

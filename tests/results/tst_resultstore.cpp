@@ -4,6 +4,7 @@
 #include "doubles.h"
 
 #include "platform/textfile.h"
+#include "quiz/catalogue.h"
 #include "results/resultsfile.h"
 #include "results/resultsfilter.h"
 #include "results/resultstablemodel.h"
@@ -208,8 +209,9 @@ void TestResultStore::filteredCopyHoldsWholeRecords()
                                                      "", "", ""}));
     QVERIFY(ResultsFilter::writeTmp(store, {}));
     QCOMPARE(env.readLines("tmp.ovw"), QStringList());
-    // Every test choice of the list, and only those 57.
-    QCOMPARE(ResultsFilter::testChoices().size(), 57);
+    // Every test choice of the list, and only those: the catalogue's tests, its series and the
+    // photo game.
+    QCOMPARE(ResultsFilter::testChoices().size(), Catalogue::tests().size() + Catalogue::series().size() + 1);
 }
 
 void TestResultStore::searchTest_data()

@@ -35,23 +35,29 @@ QString poolText(const RandomDrawWindow &w)
 {
     return w.poolLabel->text();
 }
+
+// The label of a range whose whole pool is offered.
+QString poolOf(AllTests::Range range)
+{
+    return QStringLiteral("Dostępnych testów: ") + QString::number(AllTests::pool(range).size());
+}
 } // namespace
 
 void TestRandomDrawWindow::rangesSetThePoolAndForgetTheTitle()
 {
     TestEnvironment env;
     RandomDrawWindow w;
-    QCOMPARE(poolText(w), QStringLiteral("Dostępnych testów: 56"));
+    QCOMPARE(poolText(w), poolOf(AllTests::Range::All));
     QVERIFY(w.ranges->button(AllTests::Range::All)->isChecked());
     QVERIFY(w.ranges->list->isHidden());
     w.drawButton->click();
     QVERIFY(w.draw().hasDrawn());
 
     w.ranges->button(AllTests::Range::Poland)->click();
-    QCOMPARE(poolText(w), QStringLiteral("Dostępnych testów: 8"));
+    QCOMPARE(poolText(w), poolOf(AllTests::Range::Poland));
     QCOMPARE(w.titleLabel->text(), QStringLiteral("Jeszcze nie losowano testu"));
     w.ranges->button(AllTests::Range::Antarctica)->click();
-    QCOMPARE(poolText(w), QStringLiteral("Dostępnych testów: 2"));
+    QCOMPARE(poolText(w), poolOf(AllTests::Range::Antarctica));
     QVERIFY(env.dialogs.calls.isEmpty());
 }
 
@@ -75,7 +81,7 @@ void TestRandomDrawWindow::chosenRangeWithAndWithoutSelection()
     RandomDrawWindow w;
     w.ranges->button(AllTests::Range::Chosen)->click();
     QVERIFY(!w.ranges->list->isHidden());
-    QCOMPARE(w.ranges->list->count(), 56);
+    QCOMPARE(w.ranges->list->count(), AllTests::rows().size());
     QVERIFY(w.ranges->list->selectedItems().isEmpty());
 
     w.drawButton->click();
@@ -145,6 +151,7 @@ void TestRandomDrawWindow::titleGrowsThenTurnsBlue()
 void TestRandomDrawWindow::everyTitleStartsItsCommand()
 {
     TestEnvironment env;
+    const int singles = Catalogue::tests().size();
     for (int row = 0; row < AllTests::rows().size(); ++row) {
         RandomDrawWindow w;
         QSignalSpy tests(&w, &RandomDrawWindow::testRequested);
@@ -155,14 +162,14 @@ void TestRandomDrawWindow::everyTitleStartsItsCommand()
         QCOMPARE(w.titleLabel->text(), AllTests::rows().at(row).titleText());
         w.loadButton->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        if (row < 49) {
+        if (row < singles) {
             QCOMPARE(tests.size(), 1);
             QCOMPARE(series.size(), 0);
             QCOMPARE(tests.first().first().toString(), AllTests::rows().at(row).keyText());
         } else {
             QCOMPARE(tests.size(), 0);
             QCOMPARE(series.size(), 1);
-            QCOMPARE(series.first().first().toInt(), row - 48);
+            QCOMPARE(series.first().first().toInt(), row - singles + 1);
         }
     }
     QVERIFY(env.dialogs.calls.isEmpty());

@@ -71,27 +71,49 @@ void TestTestDraw::poolsOfTheRanges_data()
 
 void TestTestDraw::poolsOfTheRanges()
 {
+    // The table holds the first catalogue's tests and series; the tests added since belong to
+    // the same ranges and come after the first tests, before the series.
     QFETCH(int, range);
     QFETCH(int, size);
     QFETCH(QString, first);
     QFETCH(QString, last);
     const QStringList pool = AllTests::pool(Range(range));
-    QCOMPARE(pool.size(), size);
-    QCOMPARE(pool.first(), first);
-    QCOMPARE(pool.last(), last);
-    QCOMPARE(QSet<QString>(pool.begin(), pool.end()).size(), size);
+    QStringList seedTests, added, series;
+    for (const QString &title : pool) {
+        const AllTests::Row *row = AllTests::byTitle(title);
+        QVERIFY2(row, qPrintable(title));
+        const TestEntry *test = row->test();
+        (!test ? series : isSeedCode(test->code) ? seedTests : added) << title;
+    }
+    const QStringList seed = seedTests + series;
+    QCOMPARE(seed.size(), size);
+    QCOMPARE(seed.first(), first);
+    QCOMPARE(seed.last(), last);
+    QCOMPARE(pool, seedTests + added + series);
+    const Catalogue::DrawRange &r = Catalogue::drawRanges().at(range);
+    QStringList addedOfTheRange;
+    for (const TestEntry &t : Catalogue::tests()) {
+        if (!isSeedCode(t.code) && t.drawn
+            && (r.pool != Catalogue::DrawRange::Pool::Region || r.region == QString::fromUtf8(t.region)))
+            addedOfTheRange << QString::fromUtf8(t.listTitle);
+    }
+    QCOMPARE(added, addedOfTheRange);
+    QCOMPARE(QSet<QString>(pool.begin(), pool.end()).size(), pool.size());
 }
 
 void TestTestDraw::everyRowStartsACommandOfItsOwn()
 {
-    // Rows 1 to 49 are the catalogue's tests, each once; rows 50 to 56 the seven series in order.
+    // The catalogue's tests first, each once (rows 1 to 49 the first tests 10 to 58, then the
+    // tests added since); the seven series in order last.
     const QList<AllTests::Row> &rows = AllTests::rows();
-    QCOMPARE(rows.size(), 56);
+    const int singles = Catalogue::tests().size();
+    QCOMPARE(rows.size(), singles + Catalogue::series().size());
     QSet<QString> keys;
-    for (int i = 0; i < 49; ++i) {
+    for (int i = 0; i < singles; ++i) {
         const TestEntry *entry = rows.at(i).test();
         QVERIFY2(entry, rows.at(i).title);
         QCOMPARE(rows.at(i).series(), 0);
+        QCOMPARE(isSeedCode(entry->code), i < 49);
         keys.insert(entry->keyText());
         // The draw's title is the catalogue's, except where the catalogue words it otherwise.
         const QMap<QString, QString> worded = {
@@ -99,10 +121,11 @@ void TestTestDraw::everyRowStartsACommandOfItsOwn()
             {"Test: Różne - Flagi państw Cz. 1", "Test: Różne - Flagi państw"}};
         QCOMPARE(entry->titleText(), worded.value(rows.at(i).titleText(), rows.at(i).titleText()));
     }
-    QCOMPARE(keys.size(), Catalogue::tests().size());
-    for (int i = 49; i < 56; ++i) {
+    QCOMPARE(keys.size(), singles);
+    QCOMPARE(Catalogue::series().size(), 7);
+    for (int i = singles; i < rows.size(); ++i) {
         QVERIFY(!rows.at(i).test());
-        QCOMPARE(rows.at(i).series(), i - 48);
+        QCOMPARE(rows.at(i).series(), i - singles + 1);
     }
     QCOMPARE(AllTests::byTitle("Test: Wszystko o Różnych pytaniach")->series(), 7);
     QVERIFY(!AllTests::byTitle("test: wszystko o różnych pytaniach")); // loading compares exactly

@@ -73,8 +73,12 @@ void TestTestFileChecker::everythingMissingGivesThreeLinesATest()
 {
     TestEnvironment env;
     const QStringList lines = TestFileCheck::missingFileLines();
-    QCOMPARE(lines.size(), 147);
+    QCOMPARE(lines.size(), 3 * Catalogue::tests().size());
     QCOMPARE(lines.first(), QStringLiteral("Test: Polska - Największe miasta: BRAK PLIKU K1"));
+    // The first catalogue's 49 tests, then the tests added since.
+    QCOMPARE(lines.at(146), QStringLiteral("Test: Świat - Prądy morskie: BRAK PLIKU Z1"));
+    QCOMPARE(lines.at(147), QString::fromUtf8(Catalogue::tests().at(49).listTitle) + ": BRAK PLIKU K1");
+    QVERIFY(!isSeedCode(Catalogue::tests().at(49).code));
     QCOMPARE(lines.filter(": BRAK PLIKU Z2").size(), 1);
 }
 
@@ -85,7 +89,7 @@ void TestTestFileChecker::dialogReportsOnceAndWritesToTheAuthor()
     TestFileChecker w;
     QSignalSpy letters(&w, &TestFileChecker::writeToAuthorRequested);
     w.show();
-    QCOMPARE(w.list->count(), 49);
+    QCOMPARE(w.list->count(), Catalogue::tests().size());
     QCOMPARE(w.list->item(16)->text(), QStringLiteral("Test: Azja - Góry i Szczyty"));
     QVERIFY(!w.writeButton->isEnabled());
     const int smallHeight = w.height();
@@ -103,7 +107,7 @@ void TestTestFileChecker::dialogReportsOnceAndWritesToTheAuthor()
     QCOMPARE(letters.size(), 1);
     QCOMPARE(letters.first().at(0).toString(), QStringLiteral("Orbivo: Problem z testami..."));
     QCOMPARE(letters.first().at(1).toString(), report);
-    QCOMPARE(w.list->count(), 49);
+    QCOMPARE(w.list->count(), Catalogue::tests().size());
     QCOMPARE(w.report->toPlainText(), report);
 
     // Once enabled, writing stays possible after a check that finds everything.
@@ -141,7 +145,7 @@ void TestTestFileChecker::mainWindowCommandOpensTheChecker()
         w->checkButton->click();
         const QString report = w->report->toPlainText();
         w->closeButton->click();
-        QCOMPARE(report.split('\n').size(), 147);
+        QCOMPARE(report.split('\n').size(), 3 * Catalogue::tests().size());
         QVERIFY(!QApplication::activeModalWidget());
     }
 }

@@ -18,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -74,6 +76,7 @@ private slots:
     void nextWaitsForAChoiceAndTakesEnter();
     void gameItemAsksForTheGameAndHides();
     void topicButtonsCoverTheCatalogueOnce();
+    void everyChoiceIsWhollyInView();
     void topicStartsTheChosenTest_data();
     void topicStartsTheChosenTest();
     void topicWithAMissingPictureStaysOnThePage();
@@ -162,7 +165,7 @@ void TestTestWizard::gameItemAsksForTheGameAndHides()
 
 void TestTestWizard::topicButtonsCoverTheCatalogueOnce()
 {
-    // Each topic button starts a catalogue test of its own; together they are all 49.
+    // Each topic button starts a catalogue test of its own; together they are all of them.
     OpenWizard o;
     QSignalSpy topics(o.w(), &TestWizard::topicRequested);
     int buttons = 0;
@@ -175,13 +178,47 @@ void TestTestWizard::topicButtonsCoverTheCatalogueOnce()
             ++buttons;
         }
     }
-    QCOMPARE(buttons, 49);
+    QCOMPARE(buttons, Catalogue::tests().size());
     QSet<QString> keys;
     for (const QList<QVariant> &call : topics) {
         QVERIFY(Catalogue::byKey(call.at(0).toString()));
         keys.insert(call.at(0).toString());
     }
-    QCOMPARE(keys.size(), 49);
+    QCOMPARE(keys.size(), Catalogue::tests().size());
+}
+
+// However many tests a region has, each choice of its page shows whole once scrolled to: inside
+// the window's rounded shape, apart from the others, its caption at full height and not cut off.
+void TestTestWizard::everyChoiceIsWhollyInView()
+{
+    OpenWizard o;
+    QTRY_COMPARE(o.w()->size(), QSize(TestWizard::DesignedWidth, TestWizard::DesignedHeight));
+    o.w()->activated();
+    o.w()->shapeTick();
+    const QRegion shape = o.w()->mask();
+    for (int p = TestWizard::Poland; p <= TestWizard::SouthAmerica; ++p) {
+        o.goTo(TestWizard::Page(p));
+        QCOMPARE(int(o.w()->currentPage()), p);
+        auto *scroll = o.w()->pages->currentWidget()->findChild<QScrollArea *>(QStringLiteral("choicesScroll"));
+        QVERIFY(scroll);
+        QRegion taken;
+        for (QAbstractButton *b : o.w()->choices(TestWizard::Page(p))) {
+            const QString what = QString::number(p) + QStringLiteral(": ") + b->text();
+            scroll->ensureWidgetVisible(b, 0, 0);
+            const QRect r(b->mapTo(o.w(), QPoint(0, 0)), b->size());
+            QVERIFY2(b->isVisible(), qPrintable(what));
+            QVERIFY2(shape.contains(r), qPrintable(what));
+            QVERIFY2(b->visibleRegion() == QRegion(b->rect()), qPrintable(what));
+            QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(what));
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(what));
+            const QRect inPage(b->pos(), b->size());
+            QVERIFY2(!taken.intersects(inPage), qPrintable(what));
+            taken += inPage;
+        }
+        // The seed's pages, at most eight tests, show all their choices without scrolling.
+        if (o.w()->choices(TestWizard::Page(p)).size() <= 8)
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    }
 }
 
 void TestTestWizard::topicStartsTheChosenTest_data()
@@ -427,7 +464,7 @@ void TestTestWizard::drawPageLoadsAndHides()
     mainWindow()->command("n_test")->trigger();
     o.goTo(TestWizard::Draw);
     o.w()->ranges->button(AllTests::Range::Chosen)->click();
-    o.w()->ranges->list->item(55)->setSelected(true);
+    o.w()->ranges->list->item(o.w()->ranges->list->count() - 1)->setSelected(true);
     o.w()->drawTest();
     o.w()->loadButton(TestWizard::Draw)->click();
     QCOMPARE(series.size(), 1);

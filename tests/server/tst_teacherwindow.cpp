@@ -205,9 +205,18 @@ void TestTeacherWindow::passwordTypedTwice()
 void TestTeacherWindow::orderListHoldsEveryCode()
 {
     TestOrderDialog d;
-    QCOMPARE(d.list->count(), 56);
-    for (int row = 0; row < 56; ++row)
+    const int singles = Catalogue::tests().size();
+    QCOMPARE(d.list->count(), singles + Catalogue::series().size());
+    // The first tests 10 to 58, the tests added since after them, the series 59 to 65 last.
+    for (int row = 0; row < 49; ++row)
         QCOMPARE(d.list->item(row)->data(Qt::UserRole).toInt(), 10 + row);
+    for (int row = 49; row < singles; ++row) {
+        const int code = d.list->item(row)->data(Qt::UserRole).toInt();
+        QVERIFY(!isSeedCode(code));
+        QCOMPARE(code, Catalogue::tests().at(row).code);
+    }
+    for (int row = singles; row < d.list->count(); ++row)
+        QCOMPARE(d.list->item(row)->data(Qt::UserRole).toInt(), 59 + row - singles);
     d.list->setCurrentRow(10);
     QCOMPARE(d.code(), 20);
     QVERIFY(d.list->item(10)->text().contains(QStringLiteral("Europa - Góry")));
@@ -219,7 +228,8 @@ void TestTeacherWindow::orderListTakesATestAddedInTheCatalogue()
 {
     useShippedCatalogue();
     const int singles = Catalogue::tests().size();
-    QJsonObject test{{"code", 66}, {"key", "polska_miasta_woj"}, {"region", "Polska"}, {"item", "Miasta wojewódzkie"},
+    const int code = freeServerCode();
+    QJsonObject test{{"code", code}, {"key", "polska_miasta_woj"}, {"region", "Polska"}, {"item", "Miasta wojewódzkie"},
                      {"title", "Test: Polska - Miasta wojewódzkie"}, {"panel", "Test: Polska - Miasta wojewódzkie"},
                      {"config", "PMW.dat"}, {"description", "PMW_o.dat"}, {"picture", "Polska_miasta_woj.jpg"},
                      {"notice", "Polska - Miasta wojewódzkie"}, {"group", "P"}};
@@ -227,11 +237,11 @@ void TestTeacherWindow::orderListTakesATestAddedInTheCatalogue()
     QVERIFY2(Catalogue::loadData(shippedCatalogueWith(test), &error), qPrintable(error));
     {
         TestOrderDialog d;
-        QCOMPARE(d.list->item(singles)->data(Qt::UserRole).toInt(), 66);
-        QCOMPARE(d.list->item(singles)->text(), QStringLiteral("66   Test: Polska - Miasta wojewódzkie"));
+        QCOMPARE(d.list->item(singles)->data(Qt::UserRole).toInt(), code);
+        QCOMPARE(d.list->item(singles)->text(), QString::number(code) + QStringLiteral("   Test: Polska - Miasta wojewódzkie"));
         QCOMPARE(d.list->item(singles + 1)->data(Qt::UserRole).toInt(), 59);
         d.list->setCurrentRow(singles);
-        QCOMPARE(d.code(), 66);
+        QCOMPARE(d.code(), code);
     }
     QVERIFY2(Catalogue::loadData(shippedCatalogueBytes(), &error), qPrintable(error));
 }

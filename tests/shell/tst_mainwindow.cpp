@@ -121,10 +121,17 @@ void TestMainWindow::menusAndToolbarInOrder()
     for (QAction *a : polska->actions())
         items << a->text();
     QCOMPARE(items.at(4), QStringLiteral("Państwa sąsiadujące ")); // trailing blank kept
-    // the region's tests, then the same tests in the study mode
-    QCOMPARE(items.size(), 10);
+    // the region's tests (the first catalogue's eight, then the ones added since), then the same
+    // tests in the study mode
+    const int polish = Catalogue::regions().at(0).keys.size();
+    QCOMPARE(items.size(), polish + 2);
+    for (int i = 0; i < polish; ++i) {
+        const TestEntry *test = Catalogue::byKey(polska->actions().at(i)->objectName());
+        QVERIFY2(test, qPrintable(items.at(i)));
+        QCOMPARE(isSeedCode(test->code), i < 8);
+    }
     QCOMPARE(items.last(), QStringLiteral("Nauka (mapa z odpowiedziami)"));
-    QCOMPARE(polska->actions().last()->menu()->actions().size(), 8); // every test of the region
+    QCOMPARE(polska->actions().last()->menu()->actions().size(), polish); // every test of the region
     QCOMPARE(mainWindow()->command("Wyspynawiecie1")->text(), QStringLiteral("Wyspy "));
     QCOMPARE(mainWindow()->command("druk_wyniki2")->isEnabled(), false);
     QCOMPARE(mainWindow()->command("Zamknij_MDI")->toolTip(), QStringLiteral("Zamknij aktywne, podrzędne okno"));
@@ -246,7 +253,13 @@ void TestMainWindow::serverCodesAreContiguous()
         codes << e.code;
     for (const SeriesMenuEntry &s : Catalogue::series())
         codes << s.code;
-    QCOMPARE(codes.size(), 56);
+    // The first catalogue's tests 10 to 58 and its series 59 to 65 in order; the tests added
+    // since take the codes after those, so that all codes run without a gap.
+    for (int i = 0; i < 49; ++i)
+        QCOMPARE(Catalogue::tests().at(i).code, 10 + i);
+    for (int i = 0; i < Catalogue::series().size(); ++i)
+        QCOMPARE(Catalogue::series().at(i).code, 59 + i);
+    std::sort(codes.begin(), codes.end());
     for (int i = 0; i < codes.size(); ++i)
         QCOMPARE(codes.at(i), 10 + i);
     QCOMPARE(QString::fromUtf8(Catalogue::byCode(44)->noticeTitle), QStringLiteral("Różne - Flagi państw Cz. 1"));

@@ -93,6 +93,16 @@ QByteArray shippedCatalogueWith(const QJsonObject &test)
     return QJsonDocument(manifest).toJson();
 }
 
+int freeServerCode()
+{
+    int highest = 0;
+    for (const TestEntry &t : Catalogue::tests())
+        highest = qMax(highest, t.code);
+    for (const SeriesMenuEntry &s : Catalogue::series())
+        highest = qMax(highest, s.code);
+    return highest + 1;
+}
+
 TestEnvironment::TestEnvironment()
 {
     useShippedCatalogue();

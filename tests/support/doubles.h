@@ -107,6 +107,13 @@ void useShippedCatalogue();
 // (a fixture for a catalogue change made in data only).
 QByteArray shippedCatalogueBytes();
 QByteArray shippedCatalogueWith(const QJsonObject &test);
+// A server code that no test or series of the loaded catalogue has (one after the highest).
+int freeServerCode();
+// The catalogue first shipped with the tests of codes 10 to 58 and the series of 59 to 65; the
+// tests added since have higher codes and follow those in every list. Tests about the first
+// entries' exact texts and order look at them alone.
+constexpr int lastSeedCode = 65;
+inline bool isSeedCode(int code) { return code <= lastSeedCode; }
 
 // A temporary program folder with every seam replaced by a double, for the life of the object.
 // The shipped catalogue is read first (see useShippedCatalogue).
