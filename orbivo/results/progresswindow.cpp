@@ -269,12 +269,18 @@ ProgressWindow *ProgressWindow::openLocal(QWidget *parent)
 {
     JournalTarget target;
     target.path = LocalJournal::path();
-    auto *progress = new ProgressWindow(parent);
     QString error;
+    if (!QFileInfo::exists(target.path)) {
+        // No result was journaled here yet: an empty journal is made, so that the window opens
+        // and the results file can be imported into it.
+        Journal created;
+        if (created.open(target, false, &error))
+            created.close();
+    }
+    auto *progress = new ProgressWindow(parent);
     if (!progress->openJournal(target, &error)) {
         delete progress;
-        Msg::info(Caption, QStringLiteral("Dziennik wyników jeszcze nie istnieje: powstaje przy zapisie pierwszego wyniku "
-                                          "(albo przy imporcie pliku wyników).\r\n\r\n%1").arg(error));
+        Msg::info(Caption, QStringLiteral("Nie można otworzyć dziennika wyników na tym komputerze.\r\n\r\n%1").arg(error));
         return nullptr;
     }
     progress->show();

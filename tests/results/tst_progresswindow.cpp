@@ -140,12 +140,12 @@ private slots:
     void init();
     void cleanup();
     void opensFromTheViewersToolbar();
-    void missingJournalIsExplained();
     void gradesOnATimeAxis();
     void distributionOverTheWholeScale_data();
     void distributionOverTheWholeScale();
     void classTableSortsAndExports();
     void ownTestsInTheFilter();
+    void opensBeforeTheFirstResult();
     void opensOnTheClassAndTestUsedLast();
     void classReportAsPdf();
     void chartsSavedByTheFilter();
@@ -188,16 +188,6 @@ void TestProgressWindow::opensFromTheViewersToolbar()
     QVERIFY(w->isVisible());
     QCOMPARE(w->pupilCombo->count(), 4); // "(wybierz ucznia)" and three pupils
     w->close();
-}
-
-void TestProgressWindow::missingJournalIsExplained()
-{
-    ResultsViewer viewer;
-    viewer.progressAction->trigger();
-    QVERIFY(!viewer.window()->findChild<ProgressWindow *>());
-    QCOMPARE(m_env->dialogs.calls.size(), 1);
-    QVERIFY(m_env->dialogs.calls.first().text.contains(QLatin1String("nie istnieje")));
-    QVERIFY(!QFile::exists(LocalJournal::path())); // looking creates nothing
 }
 
 void TestProgressWindow::gradesOnATimeAxis()
@@ -354,6 +344,20 @@ void TestProgressWindow::ownTestsInTheFilter()
     // The test's folder is gone: the list stays, the map is explained.
     QVERIFY(w->missesMap().isNull());
     QVERIFY(w->mapLabel->text().contains(QStringLiteral("Rzeki Mazowsza")));
+}
+
+// Before any result was journaled here the window still opens, empty, so that the results file
+// can be imported into it.
+void TestProgressWindow::opensBeforeTheFirstResult()
+{
+    QVERIFY(!QFile::exists(LocalJournal::path()));
+    ResultsViewer viewer;
+    viewer.progressAction->trigger();
+    auto *w = viewer.window()->findChild<ProgressWindow *>();
+    QVERIFY(w);
+    QVERIFY(w->importButton->isEnabled());
+    QVERIFY(QFile::exists(LocalJournal::path()));
+    QCOMPARE(m_env->dialogs.calls.size(), 0);
 }
 
 void TestProgressWindow::opensOnTheClassAndTestUsedLast()

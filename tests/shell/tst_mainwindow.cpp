@@ -27,6 +27,8 @@
 
 #include <QtTest>
 
+#include "results/progresswindow.h"
+
 namespace {
 // Every item that any command state touches, with its state after start-up.
 const QStringList TestModeOff = {"Zamknij1", "zamknij2", "esty1", "n_test", "Nowytest1", "ToolButton5",
@@ -136,7 +138,7 @@ void TestMainWindow::menusAndToolbarInOrder()
     QCOMPARE(mainWindow()->command("druk_wyniki2")->isEnabled(), false);
     QCOMPARE(mainWindow()->command("Zamknij_MDI")->toolTip(), QStringLiteral("Zamknij aktywne, podrzędne okno"));
 
-    // "Postępy uczniów" in "Sprawdź", with its key; without a journal yet it says so.
+    // "Postępy uczniów" in "Sprawdź", with its key; it opens even before the first result.
     QStringList check;
     for (QAction *a : mainWindow()->menu("Sprawdz_sie")->actions())
         check << (a->isSeparator() ? QStringLiteral("|") : a->text());
@@ -145,7 +147,9 @@ void TestMainWindow::menusAndToolbarInOrder()
     QVERIFY(key);
     QCOMPARE(key->key(), QKeySequence(Qt::Key_F11));
     emit key->activated();
-    QVERIFY(env.dialogs.last().text.contains(QStringLiteral("nie istnieje")));
+    auto *progress = mainWindow()->findChild<ProgressWindow *>();
+    QVERIFY(progress);
+    delete progress;
 }
 
 void TestMainWindow::commandStatesSetExactlyTheirItems()
