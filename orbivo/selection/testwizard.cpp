@@ -226,9 +226,11 @@ QWidget *TestWizard::buildChoicePage(Page page)
     content->setObjectName(QStringLiteral("choices"));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(18, 14, 0, 0);
-    layout->setSpacing(10);
     auto *group = new QButtonGroup(this);
     const QList<Catalogue::WizardChoice> choices = table ? table->choices : QList<Catalogue::WizardChoice>();
+    // The seed's pages space their few choices out; a region with many tests keeps them close,
+    // so that as many as possible are in view before the page scrolls.
+    layout->setSpacing(choices.size() > 10 ? 2 : 10);
     for (const Catalogue::WizardChoice &c : choices) {
         auto *radio = new QRadioButton(c.caption, content);
         radio->setObjectName(c.name);
