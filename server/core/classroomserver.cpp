@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QNetworkDatagram>
 #include <QSet>
 #include <QTcpServer>
@@ -608,6 +610,11 @@ bool ClassroomServer::flushPending()
     ResultRecorder recorder(m_options.resultsPath, m_journal ? m_journal->writer() : nullptr);
     if (m_journal)
         recorder.setClassroom(m_journal->className());
+    // Results that wait in the queue file: where the results file ended before they went in is
+    // noted first, and the note goes with the queue.
+    const bool noted = m_queueOnDisk
+                       && TextFile::writeLines(queueWritingPath(),
+                                               {QString::number(QFileInfo(m_options.resultsPath).size())}, nullptr);
     const ResultRecorder::Report recorded = recorder.recordAll(results);
     const ResultsFile::AppendReport &report = recorded.file;
     const bool written = recorded.stored();
@@ -632,7 +639,8 @@ bool ClassroomServer::flushPending()
     if (m_pending.isEmpty()) {
         m_retryTimer->stop();
         QString ignored;
-        saveQueue(&ignored);
+        if (saveQueue(&ignored) && noted)
+            QFile::remove(queueWritingPath());
         if (m_failing) {
             m_failing = false;
             emit logged(QStringLiteral("zapisano zaległe wyniki: %1").arg(stored));
@@ -692,8 +700,10 @@ bool ClassroomServer::saveQueue(QString *error)
 
 void ClassroomServer::takeUpQueue()
 {
-    if (!QFile::exists(queuePath()))
+    if (!QFile::exists(queuePath())) {
+        QFile::remove(queueWritingPath()); // the queue went after its append: nothing is left to do
         return;
+    }
     m_queueOnDisk = true;
     QList<ResultRecord> records;
     QString error;
@@ -701,6 +711,15 @@ void ClassroomServer::takeUpQueue()
     if (!ResultsFile::read(queuePath(), &records, &error)) {
         emit alert(QStringLiteral("Nie można odczytać pliku %1 z wynikami czekającymi na zapis: %2").arg(queue, error));
         return;
+    }
+    // A server stopped between appending the queue's results and removing the queue: those
+    // the results file took then are not taken again.
+    if (QFile::exists(queueWritingPath())) {
+        bool ok = false;
+        const qint64 offset = TextFile::firstLine(queueWritingPath()).toLongLong(&ok);
+        const int stored = ok ? dropStoredAfter(offset, &records) : 0;
+        if (stored > 0)
+            emit logged(QStringLiteral("wyniki z kolejki zapisane już wcześniej w pliku wyników: %1").arg(stored));
     }
     int refused = 0;
     for (const ResultRecord &r : std::as_const(records)) {
@@ -723,11 +742,43 @@ void ClassroomServer::takeUpQueue()
                        .arg(queue, QString::number(refused), kept));
     }
     m_queueSaved = false;
+    if (m_pending.isEmpty()) {
+        // Nothing of the queue is left to write: it goes, with its note.
+        QString ignored;
+        if (saveQueue(&ignored))
+            QFile::remove(queueWritingPath());
+        return;
+    }
     const int waiting = pendingResults();
     if (flushPending()) {
         emit alert(QStringLiteral("Wyniki czekające na zapis z poprzedniej pracy serwera (%1) zapisano teraz w pliku wyników.")
                        .arg(QString::number(waiting)));
     }
+}
+
+int ClassroomServer::dropStoredAfter(qint64 offset, QList<ResultRecord> *records) const
+{
+    QFile file(m_options.resultsPath);
+    if (offset < 0 || !file.open(QIODevice::ReadOnly) || offset > file.size() || !file.seek(offset))
+        return 0;
+    // Appends are whole records, so the file's end after the note is records only (another
+    // program's among them).
+    const QStringList lines = TextFile::splitLines(file.readAll());
+    QHash<QString, int> stored;
+    for (qsizetype i = 0; i + ResultRecord::LineCount <= lines.size(); i += ResultRecord::LineCount)
+        ++stored[lines.mid(i, ResultRecord::LineCount).join(QLatin1Char('\n'))];
+    int dropped = 0;
+    for (auto it = records->begin(); it != records->end();) {
+        auto same = stored.find(it->storedLines().join(QLatin1Char('\n')));
+        if (same != stored.end() && same.value() > 0) {
+            --same.value();
+            it = records->erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 void ClassroomServer::dropClient(Client *client, const QString &why)

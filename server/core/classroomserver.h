@@ -61,6 +61,10 @@ public:
     bool pendingQueued() const { return m_queueSaved; }
     // The queue file beside the results file: results waiting for another try, taken up at start.
     QString queuePath() const;
+    // Beside the queue while its results are being appended to the results file: the results
+    // file's size before that append, so that a server killed before the queue was removed
+    // does not append them a second time at its next start.
+    QString queueWritingPath() const { return queuePath() + QStringLiteral(".zapisywana"); }
     ServerJournal *journal() const { return m_journal.get(); }
     // The class's name the journal marks results with (--class, the kept name, else the host
     // name), and a new one from the teacher: checked, kept for the next start, used from the
@@ -145,6 +149,9 @@ private:
     bool flushPending();
     bool saveQueue(QString *error);
     void takeUpQueue();
+    // The queued records the results file took after `offset` (an append the server did not
+    // live to finish by removing the queue) are dropped from `records`; returns how many.
+    int dropStoredAfter(qint64 offset, QList<ResultRecord> *records) const;
     QString who(const Client *client) const;
 
     ServerOptions m_options;

@@ -149,6 +149,8 @@ private slots:
     void silentPupilIsDroppedAfterTheStatusWait();
     void failedAppendIsQueuedAndTakenUpAtStart();
     void failedAppendIsRetried();
+    void queueTakenUpOnceAfterAKill_data();
+    void queueTakenUpOnceAfterAKill();
     void damagedTailIsReported();
     void overlongLineDropsOnlyThatPupil();
     void silentConnectionIsClosed();
@@ -677,6 +679,45 @@ void TestServerCore::failedAppendIsQueuedAndTakenUpAtStart()
     QVERIFY(alerts.last().contains(QStringLiteral("poprzedniej pracy serwera (2) zapisano")));
     again.stop();
     QDir(QFileInfo(options.resultsPath).absolutePath()).removeRecursively();
+}
+
+void TestServerCore::queueTakenUpOnceAfterAKill_data()
+{
+    QTest::addColumn<bool>("appended"); // the server was killed after the append, before the queue went
+    QTest::newRow("killed after the append") << true;
+    QTest::newRow("killed before the append") << false;
+}
+
+// A server killed while it was taking its queue into the results file: at the next start the
+// results the file took then are not appended again, the others are.
+void TestServerCore::queueTakenUpOnceAfterAKill()
+{
+    QFETCH(bool, appended);
+    QTemporaryDir dir;
+    ServerOptions options;
+    options.bind = Loopback;
+    options.discoveryPort = options.passwordPort = options.serverPort = 0;
+    options.resultsPath = dir.filePath(QStringLiteral("Wyniki.ovw"));
+    options.passwordFile = dir.filePath(QStringLiteral("haslo.dat"));
+    options.statusIntervalMs = 0;
+    const QByteArray earlier = "Ola\r\n" + GoodRecord;
+    const QByteArray queued = "Ala\r\n" + GoodRecord + "Ala\r\nTest: B\r\n2 min 0 sek\r\n1\r\n0\r\n1\r\nNiedostateczny (2)\r\n";
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QString queue = options.resultsPath + QStringLiteral(".kolejka");
+    QVERIFY(write(options.resultsPath, appended ? earlier + queued : earlier));
+    QVERIFY(write(queue, queued));
+    QVERIFY(write(queue + QStringLiteral(".zapisywana"), QByteArray::number(earlier.size()) + "\r\n"));
+
+    ClassroomServer server(options);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QCOMPARE(server.pendingResults(), 0);
+    QCOMPARE(fileBytes(options.resultsPath), earlier + queued); // each result once
+    QVERIFY(!QFile::exists(queue));
+    QVERIFY(!QFile::exists(queue + QStringLiteral(".zapisywana")));
 }
 
 void TestServerCore::failedAppendIsRetried()
