@@ -4,6 +4,7 @@
 
 #include "protocol/owntestlines.h"
 
+#include "platform/sharedfile.h"
 #include "platform/textfile.h"
 #include "core/replyaddress.h"
 #include "core/resultcheck.h"
@@ -675,25 +676,64 @@ void ClassroomServer::retryTick()
     flushPending();
 }
 
+namespace {
+// The records of a queue file, each as its lines joined.
+QStringList queuedRecords(const QByteArray &bytes)
+{
+    const QStringList lines = TextFile::splitLines(bytes);
+    QStringList out;
+    for (qsizetype i = 0; i + ResultRecord::LineCount <= lines.size(); i += ResultRecord::LineCount)
+        out << lines.mid(i, ResultRecord::LineCount).join(QLatin1Char('\n'));
+    return out;
+}
+} // namespace
+
 bool ClassroomServer::saveQueue(QString *error)
 {
     if (m_queueSaved)
         return true;
-    if (m_pending.isEmpty()) {
-        if (m_queueOnDisk && QFile::exists(queuePath()) && !QFile::remove(queuePath())) {
+    // Another server may keep its waiting results in the same queue file: under the file's lock
+    // this server's records are replaced by its waiting ones, and the others' are kept.
+    QFile locked;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        locked.setFileName(queuePath());
+        if (!locked.open(QIODevice::ReadWrite)) {
+            *error = locked.errorString();
+            return false;
+        }
+        if (!SharedFile::lock(locked, SharedFile::Lock::Exclusive, 5000, error))
+            return false;
+        if (SharedFile::isStillAt(locked, queuePath()))
+            break;
+        locked.close();
+    }
+    if (!locked.isOpen()) {
+        *error = QStringLiteral("plik kolejki jest stale podmieniany");
+        return false;
+    }
+    QStringList records = queuedRecords(locked.readAll());
+    for (const QString &mine : std::as_const(m_queueWritten))
+        records.removeOne(mine);
+    QStringList waiting;
+    for (const Pending &p : std::as_const(m_pending))
+        waiting << p.result.record.storedLines().join(QLatin1Char('\n'));
+    records += waiting;
+    if (records.isEmpty()) {
+        // Removed while still locked: a server waiting for the lock opens the queue afresh.
+        if (!QFile::remove(queuePath())) {
             *error = QStringLiteral("nie można usunąć pliku kolejki");
             return false;
         }
-        m_queueOnDisk = false;
-        m_queueSaved = true;
-        return true;
+    } else {
+        QStringList lines;
+        for (const QString &r : std::as_const(records))
+            lines << r.split(QLatin1Char('\n'));
+        // Written whole to a new file that takes the queue's name; the lock ends with the old one.
+        if (!TextFile::writeLines(queuePath(), lines, error))
+            return false;
     }
-    QStringList lines;
-    for (const Pending &p : std::as_const(m_pending))
-        lines << p.result.record.storedLines();
-    if (!TextFile::writeLines(queuePath(), lines, error))
-        return false;
-    m_queueOnDisk = true;
+    m_queueWritten = waiting;
+    m_queueOnDisk = !records.isEmpty();
     m_queueSaved = true;
     return true;
 }
@@ -712,6 +752,7 @@ void ClassroomServer::takeUpQueue()
         emit alert(QStringLiteral("Nie można odczytać pliku %1 z wynikami czekającymi na zapis: %2").arg(queue, error));
         return;
     }
+    const QList<ResultRecord> allRecords = records;
     // A server stopped between appending the queue's results and removing the queue: those
     // the results file took then are not taken again.
     if (QFile::exists(queueWritingPath())) {
@@ -733,6 +774,10 @@ void ClassroomServer::takeUpQueue()
         m_results.add(r, QDateTime(), false);
         m_pending.append({RecordedResult{r}, m_results.rowCount() - 1});
     }
+    // What was taken up is this server's to write; the records it dropped leave the file too.
+    m_queueWritten.clear();
+    for (const ResultRecord &r : allRecords)
+        m_queueWritten << r.storedLines().join(QLatin1Char('\n'));
     if (refused > 0) {
         // The file stays as it was for the teacher to look at; the readable records go on.
         const QString kept = queue + QStringLiteral(".odrzucone");

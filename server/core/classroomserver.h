@@ -183,6 +183,9 @@ private:
     QList<Pending> m_pending;
     bool m_queueSaved = true;   // m_pending is what the queue file holds
     bool m_queueOnDisk = false; // the queue file exists
+    // The records this server last put in the queue file, which other servers writing into the
+    // same results file share: each rewrite replaces only these.
+    QStringList m_queueWritten;
     bool m_failing = false;     // the last write failed: the teacher has been told
 
     struct OwnTestOffer

@@ -149,6 +149,7 @@ private slots:
     void silentPupilIsDroppedAfterTheStatusWait();
     void failedAppendIsQueuedAndTakenUpAtStart();
     void failedAppendIsRetried();
+    void twoServersShareOneQueue();
     void queueTakenUpOnceAfterAKill_data();
     void queueTakenUpOnceAfterAKill();
     void damagedTailIsReported();
@@ -677,6 +678,49 @@ void TestServerCore::failedAppendIsQueuedAndTakenUpAtStart()
              "Ala\r\n" + GoodRecord + "Ala\r\nTest: B\r\n2 min 0 sek\r\n1\r\n0\r\n1\r\nNiedostateczny (2)\r\n");
     QVERIFY(!QFile::exists(queue));
     QVERIFY(alerts.last().contains(QStringLiteral("poprzedniej pracy serwera (2) zapisano")));
+    again.stop();
+    QDir(QFileInfo(options.resultsPath).absolutePath()).removeRecursively();
+}
+
+// Two servers writing into one results file on a full disk: each keeps its waiting results in
+// the shared queue file without overwriting the other's, and after both are killed the next
+// start stores all of them, each once.
+void TestServerCore::twoServersShareOneQueue()
+{
+    auto first = std::make_unique<Fixture>();
+    first->dir.setAutoRemove(false);
+    const ServerOptions options = first->options;
+    auto second = std::make_unique<ClassroomServer>(options);
+    QString error;
+    QVERIFY2(second->start(&error), qPrintable(error));
+    {
+        FullDisk full;
+        auto ala = first->loggedIn(QStringLiteral("Ala"));
+        auto ola = std::make_unique<RawPupil>(second->serverPort());
+        QCOMPARE(ola->login(QStringLiteral("Ola")), QStringLiteral("02"));
+        ala->sendLine(QStringLiteral("2Ala^Test: A^1 min 0 sek^1^1^0^Bardzo dobry (5)^"));
+        ola->sendLine(QStringLiteral("2Ola^Test: A^1 min 0 sek^1^1^0^Bardzo dobry (5)^"));
+        ala->sendLine(QStringLiteral("2Ala^Test: B^2 min 0 sek^1^0^1^Niedostateczny (2)^"));
+        ola->sendLine(QStringLiteral("2Ola^Test: B^2 min 0 sek^1^0^1^Niedostateczny (2)^"));
+        QVERIFY(first->waitFor([&] { return first->server->pendingResults() == 2 && second->pendingResults() == 2; }));
+        QList<ResultRecord> queued;
+        QVERIFY(ResultsFile::read(options.resultsPath + QStringLiteral(".kolejka"), &queued));
+        QCOMPARE(queued.size(), 4);
+        // Both stop on the full disk (as under kill -9).
+        second.reset();
+        first.reset();
+    }
+    ClassroomServer again(options);
+    QVERIFY2(again.start(&error), qPrintable(error));
+    QCOMPARE(again.pendingResults(), 0);
+    QList<ResultRecord> stored;
+    QVERIFY(ResultsFile::read(options.resultsPath, &stored));
+    QCOMPARE(stored.size(), 4);
+    QStringList who;
+    for (const ResultRecord &r : stored)
+        who << r.user + QLatin1Char(' ') + r.title;
+    who.sort();
+    QCOMPARE(who, (QStringList{"Ala Test: A", "Ala Test: B", "Ola Test: A", "Ola Test: B"}));
     again.stop();
     QDir(QFileInfo(options.resultsPath).absolutePath()).removeRecursively();
 }
