@@ -310,7 +310,14 @@ bool Journal::open(const JournalTarget &target, bool readOnly, QString *error)
         d.setDatabaseName(target.database);
         if (!target.password.isEmpty())
             d.setPassword(target.password);
-        d.setConnectOptions(QStringLiteral("connect_timeout=3;application_name=Orbivo"));
+        // A school's database that stops answering must not hold the lesson: the connection is
+        // watched by TCP keepalives, and a writer waits for a lock or a statement only a few
+        // seconds before its entries go to the queue.
+        QString options = QStringLiteral("connect_timeout=3;application_name=Orbivo;keepalives=1;keepalives_idle=10;"
+                                         "keepalives_interval=5;keepalives_count=3");
+        if (!readOnly)
+            options += QStringLiteral(";options='-c lock_timeout=3000 -c statement_timeout=10000'");
+        d.setConnectOptions(options);
     }
     if (!d.open()) {
         m_failure = Failure::Unavailable;

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -84,6 +86,7 @@ private slots:
     void lowDiskLeavesRoomForTheResultsFile();
     void importSkipsWhatTheJournalHolds_data() { backends(); }
     void importSkipsWhatTheJournalHolds();
+    void lockedPostgresJournalQueuesInSeconds();
 
 private:
     void backends();
@@ -763,6 +766,47 @@ void TestJournal::importSkipsWhatTheJournalHolds()
     QCOMPARE(j.importResultsFile(env.path(QStringLiteral("Wyniki.ovw")), &error), 1);
     QCOMPARE(j.importResultsFile(env.path(QStringLiteral("Wyniki.ovw")), &error), 0);
     QCOMPARE(j.resultCount(), 4);
+}
+
+// Another session holds the results table of the school's database: a result waits only
+// seconds for it, then goes to the queue, and the journal takes it once the lock is gone.
+void TestJournal::lockedPostgresJournalQueuesInSeconds()
+{
+    if (!m_pg.running())
+        QSKIP(qPrintable(TestPostgres::skipReason()));
+    QString error;
+    const QString name = QStringLiteral("dziennik%1").arg(++m_databases);
+    QVERIFY2(m_pg.createDatabase(name, &error), qPrintable(error));
+    JournalTarget target;
+    QVERIFY(JournalTarget::parse(m_pg.address(name), &target, &error));
+    target.password = m_pg.password();
+    QTemporaryDir dir;
+    JournalWriter w(target, dir.filePath(QStringLiteral("Wyniki.db.kolejka")));
+    w.setRetryDelay(0);
+    QCOMPARE(w.record(entry(QStringLiteral("A"), QStringLiteral("Dobry (4)"), day(1))).status, JournalWriter::Status::Written);
+
+    QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg-locker"));
+    locker.setHostName(target.host);
+    locker.setPort(target.port);
+    locker.setUserName(target.user);
+    locker.setPassword(target.password);
+    locker.setDatabaseName(target.database);
+    QVERIFY2(locker.open(), qPrintable(locker.lastError().text()));
+    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN")));
+    QVERIFY(QSqlQuery(locker).exec(QStringLiteral("LOCK TABLE results IN ACCESS EXCLUSIVE MODE")));
+    QElapsedTimer clock;
+    clock.start();
+    const JournalWriter::Report r = w.record(entry(QStringLiteral("B"), QStringLiteral("Dobry (4)"), day(2)));
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(r.status, JournalWriter::Status::Queued);
+    QVERIFY2(waited < 8000, qPrintable(QString::number(waited)));
+    QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+    locker.close();
+    locker = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("pg-locker"));
+
+    QCOMPARE(w.record(entry(QStringLiteral("C"), QStringLiteral("Dobry (4)"), day(3))).status, JournalWriter::Status::Written);
+    QCOMPARE(w.journal().pupils(), (QStringList{"A", "B", "C"}));
 }
 
 QTEST_MAIN(TestJournal)
