@@ -4,6 +4,8 @@
 
 #include "quiz/catalogue.h"
 #include "quiz/series.h"
+#include "quiz/testfiles.h"
+#include "quiz/testload.h"
 #include "session/session.h"
 #include "shell/testlauncher.h"
 
@@ -145,13 +147,18 @@ void TestTestLauncher::reviewStartsOnThePupilsRememberedMistakes()
     QVERIFY(!refusal.text.isEmpty());
     QVERIFY(host.calls.isEmpty());
 
+    // Two places the pupil missed, remembered under their names on the map: the round finds
+    // each place by its name.
+    TestData test;
+    TestLoad::Problem problem;
+    QVERIFY(TestLoad::readTexts(files, false, &test, &problem, [] {}));
     QList<JudgedAnswer> answers;
     for (int k : {2, 5})
-        answers.append(JudgedAnswer{"miasta_polski", k, QStringLiteral("Miasto %1").arg(k), files.picture, false});
+        answers.append(JudgedAnswer{"miasta_polski", k, TestFiles::nameOf(test.names[k]), files.picture, false});
     QStringList messages;
     QVERIFY(MissedItems::remember(ProgramDir::writablePath(), pupil, answers, QDateTime::currentDateTime(), &messages));
     session.startSeries(2, 92); // a review ends any series
-    QVERIFY(launcher.launchReview(pupil, files.picture, &refusal));
+    QVERIFY2(launcher.launchReview(pupil, files.picture, &refusal), qPrintable(refusal.text));
     QCOMPARE(host.calls, (QStringList{"begin", "open"}));
     QCOMPARE(host.panel, QStringLiteral("Powtórka błędnych odpowiedzi"));
     QCOMPARE(session.testTitle(), QStringLiteral("Powtórka: Ala"));
