@@ -4,11 +4,13 @@
 #include "memory/memoryfit.h"
 #include "quiz/catalogue.h"
 #include "results/journal.h"
+#include "results/journalentry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QUuid>
 
 namespace DailyReview {
 
@@ -148,6 +150,30 @@ Plan plan(const QString &pupil, const QString &journalPath, const QString &folde
     p.problems = problems;
     p.milliseconds = clock.elapsed();
     return p;
+}
+
+JournalEntry practiceEntry(const QString &pupil, const QList<JudgedAnswer> &answers, const QDateTime &when)
+{
+    JournalEntry e;
+    e.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    e.pupil = pupil;
+    e.testKey = answers.isEmpty() ? QString() : answers.first().test;
+    e.title = QStringLiteral("Powtórka");
+    e.takenAt = when.toUTC();
+    e.kind = JournalEntry::Kind::Practice;
+    // A round may gather places of several tests of one map, whose markers share numbers: the
+    // journal keeps one answer per step and marker, so each further test is a step of its own.
+    QStringList tests;
+    for (const JudgedAnswer &a : answers)
+        if (!tests.contains(a.test))
+            tests.append(a.test);
+    for (const JudgedAnswer &a : answers) {
+        const int step = tests.size() > 1 ? int(tests.indexOf(a.test)) + 1 : 0;
+        e.answers.append({step, a.marker, a.test, a.name, a.right ? a.name : QString(), a.right});
+        ++(a.right ? e.good : e.bad);
+    }
+    e.tasks = int(answers.size());
+    return e;
 }
 
 } // namespace DailyReview

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+struct JournalEntry;
+
 namespace DailyReview {
 
 // The review's own settings, kept in a small file beside konf.dat (whose lines are fixed).
@@ -62,5 +64,9 @@ Plan planFrom(const QString &pupil, const QList<Memory::ReviewEvent> &events, co
 // The plan of `pupil` for `day`: answers from the journal at `journalPath`, else the remembered
 // mistakes in `folder`; the options from `folder`.
 Plan plan(const QString &pupil, const QString &journalPath, const QString &folder, const QDate &day);
+
+// The journal's entry of an ungraded round a pupil answered at `when`: practice, never a result
+// (no grade; it never goes into the results file).
+JournalEntry practiceEntry(const QString &pupil, const QList<JudgedAnswer> &answers, const QDateTime &when);
 
 } // namespace DailyReview

@@ -429,6 +429,8 @@ void MainWindow::openTestWindow(const TestFileSet &files, std::unique_ptr<TestMo
 {
     auto *w = new MapTestWindow(std::make_unique<TestRun>(files, m_session, m_settings, std::move(mode)), this);
     connect(w, &MapTestWindow::rememberProblems, this, &MainWindow::showRememberProblems);
+    w->run().setPracticeSink(
+        [this](const QString &pupil, const QList<JudgedAnswer> &answers) { recordPractice(pupil, answers); });
     // The result window opens once the test window's own handler has returned.
     connect(w, &MapTestWindow::finished, w, [this, w](const Outcome &outcome) { showOutcome(w, outcome); },
             Qt::QueuedConnection);
@@ -677,6 +679,18 @@ void MainWindow::reviewPlanReady(const DailyReview::Plan &plan)
     if (menu && menu->isVisible())
         fillPupilReviewMenu(menu, plan.pupil);
     emit reviewsPlanned(plan.pupil);
+}
+
+void MainWindow::recordPractice(const QString &pupil, const QList<JudgedAnswer> &answers)
+{
+    if (answers.isEmpty())
+        return;
+    JournalWriter &writer = LocalJournal::writer();
+    const QString notice = writer.notice(writer.record(DailyReview::practiceEntry(pupil, answers, QDateTime::currentDateTime())));
+    if (!notice.isEmpty())
+        Msg::warning(LocalJournal::caption(), notice);
+    if (pupil == reviewPupil())
+        refreshReviews();
 }
 
 void MainWindow::startDailyRound(const QString &pupil, int index)

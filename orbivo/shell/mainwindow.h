@@ -198,6 +198,8 @@ private:
     void fillReviewMenu(QMenu *menu);
     void fillPupilReviewMenu(QMenu *menu, const QString &pupil);
     void reviewPlanReady(const DailyReview::Plan &plan);
+    // A pupil's ungraded round goes into the results journal as practice (never the results file).
+    void recordPractice(const QString &pupil, const QList<JudgedAnswer> &answers);
 
     Session &m_session;
     Settings &m_settings;

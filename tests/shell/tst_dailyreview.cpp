@@ -12,10 +12,14 @@
 #include "quiz/testload.h"
 #include "results/journal.h"
 #include "results/journalwriter.h"
+#include "results/resultsfile.h"
+#include "memory/journalreviews.h"
 #include "session/session.h"
 #include "settings/settings.h"
 
 #include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
@@ -101,6 +105,8 @@ private slots:
     void rememberedMistakesStandInForTheJournal();
     void roundLaunchesAsReview();
     void statusBarCountsTheDueItems();
+    void practiceGoesToTheJournalNotTheResultsFile();
+    void olderJournalStaysReadable();
 };
 
 void TestDailyReview::dueItemsAndRoundsFromTheJournal()
@@ -284,6 +290,90 @@ void TestDailyReview::statusBarCountsTheDueItems()
     QVERIFY(planned.wait(20000));
     QCOMPARE(window.reviewPlan("Ola")->due, 1);
     QCOMPARE(panel->text(), QStringLiteral("Do powtórki: 3"));
+}
+
+void TestDailyReview::practiceGoesToTheJournalNotTheResultsFile()
+{
+    TestEnvironment env;
+    const QStringList names = shipTest(env, Cities);
+    writeFixtureJournal(LocalJournal::path(), names);
+    const QString picture = Catalogue::byKey(Cities)->files().picture;
+    // Markers 1 and 4 (due) answered right in a review round, and a place of another test of the
+    // map under the same marker number.
+    const QList<JudgedAnswer> answers = {JudgedAnswer{Cities, 1, names[1], picture, true},
+                                         JudgedAnswer{Cities, 4, names[4], picture, true},
+                                         JudgedAnswer{"Polska_granice", 1, "Odra", picture, false}};
+    const JournalEntry entry = DailyReview::practiceEntry("Ala", answers, QDateTime::currentDateTime());
+    QCOMPARE(entry.kind, JournalEntry::Kind::Practice);
+    QCOMPARE(entry.good, 2);
+    QCOMPARE(entry.bad, 1);
+    QVERIFY(entry.grade.isEmpty());
+    const JournalWriter::Report report = LocalJournal::writer().record(entry);
+    QVERIFY2(report.status == JournalWriter::Status::Written, qPrintable(report.problem));
+    QVERIFY(!QFile::exists(ResultsFile::path()));
+
+    Journal journal;
+    JournalTarget target;
+    target.path = LocalJournal::path();
+    QString error;
+    QVERIFY2(journal.open(target, true, &error), qPrintable(error));
+    JournalFilter filter;
+    filter.pupil = QStringLiteral("Ala");
+    QCOMPARE(journal.entries(filter).size(), 3); // results only: Postępy counts no practice
+    QCOMPARE(journal.pupils(), (QStringList{"Ala", "Ola"}));
+    filter.withPractice = true;
+    const QList<JournalEntry> all = journal.entries(filter, true);
+    QCOMPARE(all.size(), 4);
+    QCOMPARE(all.last().kind, JournalEntry::Kind::Practice);
+    QCOMPARE(all.last().answers.size(), 3);
+    const QList<Memory::ReviewEvent> events = Memory::reviewsFromJournal(journal, QStringLiteral("Ala"));
+    QCOMPARE(events.size(), 7);
+    QCOMPARE(events.last().kind, Memory::ReviewEvent::Kind::Practice);
+    journal.close();
+
+    // The places answered in the round today are not due today: only the one of three weeks ago is.
+    const DailyReview::Plan plan = DailyReview::plan("Ala", LocalJournal::path(), env.dir(), QDate::currentDate());
+    QCOMPARE(plan.due, 1);
+}
+
+void TestDailyReview::olderJournalStaysReadable()
+{
+    TestEnvironment env;
+    const QString db = env.path("Wyniki.db");
+    writeFixtureJournal(db, shipTest(env, Cities));
+    {
+        // The journal as the version before practice wrote it: no kind column, schema 2.
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "older");
+        d.setDatabaseName(db);
+        QVERIFY(d.open());
+        QSqlQuery q(d);
+        QVERIFY(q.exec("ALTER TABLE results DROP COLUMN kind"));
+        QVERIFY(q.exec("UPDATE schema_version SET version = 2"));
+        q.finish();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("older");
+
+    JournalTarget target;
+    target.path = db;
+    QString error;
+    {
+        Journal journal;
+        QVERIFY2(journal.open(target, true, &error), qPrintable(error));
+        JournalFilter filter;
+        filter.pupil = QStringLiteral("Ala");
+        QCOMPARE(journal.entries(filter).size(), 3);
+        QCOMPARE(journal.pupils().size(), 2);
+        QCOMPARE(Memory::reviewsFromJournal(journal, QStringLiteral("Ala")).size(), 4);
+    }
+    QCOMPARE(DailyReview::plan("Ala", db, env.dir(), QDate::currentDate()).due, 3);
+    // Opened for writing, it is brought up to date: every earlier row is a result.
+    Journal journal;
+    QVERIFY2(journal.open(target, false, &error), qPrintable(error));
+    QCOMPARE(journal.schemaVersion(), Journal::currentSchemaVersion());
+    for (const JournalEntry &e : journal.entries(JournalFilter{}))
+        QCOMPARE(e.kind, JournalEntry::Kind::Result);
+    QCOMPARE(journal.entries(JournalFilter{}).size(), 4);
 }
 
 QTEST_MAIN(TestDailyReview)
