@@ -41,7 +41,10 @@ QList<ReviewEvent> reviewsFromEntries(const QList<JournalEntry> &entries,
             e.asked = answer.asked;
             e.at = entry.takenAt;
             e.correct = answer.right;
-            e.kind = entry.mode == JournalEntry::Mode::Classroom ? ReviewEvent::Kind::Classroom : ReviewEvent::Kind::Test;
+            e.kind = entry.kind == JournalEntry::Kind::Practice ? ReviewEvent::Kind::Practice
+                     : entry.kind == JournalEntry::Kind::Study  ? ReviewEvent::Kind::Study
+                     : entry.mode == JournalEntry::Mode::Classroom ? ReviewEvent::Kind::Classroom
+                                                                   : ReviewEvent::Kind::Test;
             out.append(e);
         }
     }
@@ -54,6 +57,7 @@ QList<ReviewEvent> reviewsFromJournal(const Journal &journal, const QString &pup
     JournalFilter filter;
     filter.pupil = pupil;
     filter.server = server;
+    filter.withPractice = true;
     return reviewsFromEntries(journal.entries(filter, true), mapOf);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The results journal's answers as the memory model's review events: one event for every judged
 // marker of every dated result (results imported from the results file carry no date and teach
-// the model nothing). A result taken in the classroom is a classroom review, any other a test.
+// the model nothing) and of every practice round and self-check the journal keeps beside them. A
+// result taken in the classroom is a classroom review, any other a test.
 
 #include "memory/reviewlog.h"
 

@@ -161,8 +161,12 @@ TestRun::Judgement TestRun::judge()
         m_closeRule = CloseRule::Normal;
         j.kind = Judgement::Kind::Practice;
         j.hint = m_mode->judgedHint(j.round.good, j.round.bad, j.round.tasks);
-        if (!m_pupil.isEmpty())
-            j.problems = remember(judgedAnswers());
+        if (!m_pupil.isEmpty()) {
+            const QList<JudgedAnswer> answers = judgedAnswers();
+            j.problems = remember(answers);
+            if (m_practiceSink)
+                m_practiceSink(m_pupil, answers);
+        }
         return j;
     }
     if (!j.series) {

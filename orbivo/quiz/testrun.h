@@ -152,6 +152,10 @@ public:
     QList<JudgedAnswer> judgedAnswers() const;
     // The pupil whose remembered mistakes practice rounds update (empty: none).
     QString pupil() const { return m_pupil; }
+    // Where the judged answers of an ungraded round of a known pupil go besides the remembered
+    // mistakes (the results journal keeps them as practice); unset: nowhere.
+    using PracticeSink = std::function<void(const QString &pupil, const QList<JudgedAnswer> &answers)>;
+    void setPracticeSink(PracticeSink sink) { m_practiceSink = std::move(sink); }
 
     // --- an all-about series ---
     // The series goes on to its next step or its result.
@@ -189,6 +193,7 @@ private:
     QString m_testKey; // the catalogue key of the test on the map
     QString m_map;     // the map picture's file name
     QString m_pupil;
+    PracticeSink m_practiceSink;
     CloseRule m_closeRule = CloseRule::Normal;
     bool m_resultShown = false;
     bool m_closed = false;

@@ -56,6 +56,8 @@ const QList<MigrationStep> &migrationSteps()
           QStringLiteral("CREATE INDEX results_test_server_at ON results (test_key, server, taken_at)"),
           QStringLiteral("CREATE TABLE imports (source TEXT PRIMARY KEY, imported_at TEXT NOT NULL, "
                          "records INTEGER NOT NULL)")}},
+        // Practice rounds and self-checks beside the graded results: every earlier row is a result.
+        {3, {QStringLiteral("ALTER TABLE results ADD COLUMN kind TEXT NOT NULL DEFAULT 'result'")}},
     };
     return steps;
 }
@@ -344,15 +346,30 @@ bool Journal::open(const JournalTarget &target, bool readOnly, QString *error)
         if (readOnly && !q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
             return fail(q, error, QStringLiteral("Nie można otworzyć dziennika %1 tylko do odczytu").arg(target.display()));
     }
-    if (!readOnly)
-        return migrate(error);
+    if (!readOnly) {
+        if (!migrate(error))
+            return false;
+        m_schema = schemaVersion();
+        return true;
+    }
     const int version = schemaVersion();
+    m_schema = version;
     if (version < 1) {
         m_failure = Failure::Unavailable;
         *error = QStringLiteral("%1 nie jest dziennikiem wyników Orbivo.").arg(target.display());
         return false;
     }
     return true;
+}
+
+bool Journal::hasKinds() const
+{
+    return m_schema >= 3;
+}
+
+QString Journal::resultsOnly(const QString &joiner) const
+{
+    return hasKinds() ? joiner + QStringLiteral("kind = 'result'") : QString();
 }
 
 int Journal::currentSchemaVersion()
@@ -443,8 +460,8 @@ bool Journal::insert(const QList<JournalEntry> &entries, QString *error)
     QSqlQuery answer(d);
     const bool prepared =
         result.prepare(QStringLiteral("INSERT INTO results (uid, pupil, test_key, title, series, series_step, taken_at, "
-                                      "seconds, time_text, tasks, good, bad, grade, grade_value, mode, server, imported) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                      "seconds, time_text, tasks, good, bad, grade, grade_value, mode, server, imported, kind) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                       "ON CONFLICT (uid) DO NOTHING RETURNING id"))
         && answer.prepare(QStringLiteral("INSERT INTO answers (result_id, step, marker, test_key, asked, given, correct) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -471,6 +488,7 @@ bool Journal::insert(const QList<JournalEntry> &entries, QString *error)
         result.addBindValue(e.mode == JournalEntry::Mode::Classroom ? QStringLiteral("classroom") : QStringLiteral("local"));
         result.addBindValue(text(e.server));
         result.addBindValue(e.imported ? 1 : 0);
+        result.addBindValue(JournalEntry::kindText(e.kind));
         if (!result.exec()) {
             fail(result, error, QStringLiteral("Nie można zapisać wyniku w dzienniku"));
             d.rollback();
@@ -533,6 +551,8 @@ QString Journal::where(const JournalFilter &filter, QList<QVariant> *values, con
         add(QStringLiteral("taken_at >= ?"), isoUtc(filter.from));
     if (filter.to.isValid())
         add(QStringLiteral("taken_at < ?"), isoUtc(filter.to));
+    if (!filter.withPractice && hasKinds())
+        conditions << prefix + QStringLiteral("kind = 'result'");
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
@@ -578,12 +598,17 @@ JournalEntry entryOf(const QSqlQuery &q)
     e.mode = q.value(14).toString() == QLatin1String("classroom") ? JournalEntry::Mode::Classroom : JournalEntry::Mode::Local;
     e.server = q.value(15).toString();
     e.imported = q.value(16).toInt() != 0;
+    e.kind = JournalEntry::kindOf(q.value(17).toString());
     return e;
 }
 
-const QString resultColumns = QStringLiteral(
-    "id, uid, pupil, test_key, title, series, series_step, taken_at, seconds, time_text, tasks, good, bad, grade, "
-    "mode, server, imported");
+// The columns entryOf reads; a journal older than the kind column holds results only.
+QString resultColumns(bool withKind)
+{
+    return QStringLiteral("id, uid, pupil, test_key, title, series, series_step, taken_at, seconds, time_text, tasks, "
+                          "good, bad, grade, mode, server, imported, ")
+        + (withKind ? QStringLiteral("kind") : QStringLiteral("'result'"));
+}
 } // namespace
 
 int Journal::resultCount() const
@@ -600,7 +625,7 @@ QList<JournalEntry> Journal::entries(const JournalFilter &filter, bool withAnswe
     QSqlQuery q(db());
     QList<JournalEntry> out;
     QList<qlonglong> ids;
-    if (!run(q, QStringLiteral("SELECT ") + resultColumns + QStringLiteral(" FROM results") + where(filter, &values, QString())
+    if (!run(q, QStringLiteral("SELECT ") + resultColumns(hasKinds()) + QStringLiteral(" FROM results") + where(filter, &values, QString())
                     + QStringLiteral(" ORDER BY id"),
              values))
         return out;
@@ -626,17 +651,20 @@ QList<JournalEntry> Journal::entries(const JournalFilter &filter, bool withAnswe
 
 QStringList Journal::pupils() const
 {
-    return column(db(), QStringLiteral("SELECT DISTINCT pupil FROM results ORDER BY pupil"));
+    return column(db(), QStringLiteral("SELECT DISTINCT pupil FROM results") + resultsOnly(QStringLiteral(" WHERE "))
+                              + QStringLiteral(" ORDER BY pupil"));
 }
 
 QStringList Journal::servers() const
 {
-    return column(db(), QStringLiteral("SELECT DISTINCT server FROM results WHERE server <> '' ORDER BY server"));
+    return column(db(), QStringLiteral("SELECT DISTINCT server FROM results WHERE server <> ''")
+                              + resultsOnly(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY server"));
 }
 
 QStringList Journal::testKeys() const
 {
-    return column(db(), QStringLiteral("SELECT DISTINCT test_key FROM results WHERE test_key <> '' ORDER BY test_key"));
+    return column(db(), QStringLiteral("SELECT DISTINCT test_key FROM results WHERE test_key <> ''")
+                              + resultsOnly(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY test_key"));
 }
 
 QList<Journal::TestChoice> Journal::tests() const
@@ -645,8 +673,9 @@ QList<Journal::TestChoice> Journal::tests() const
     QList<TestChoice> out;
     // The catalogue's tests first, then the others by title.
     if (run(q, QStringLiteral("SELECT k, t FROM (SELECT DISTINCT test_key AS k, CASE WHEN test_key = '' THEN title ELSE '' END "
-                              "AS t FROM results WHERE test_key <> '' OR title <> '') d "
-                              "ORDER BY CASE WHEN k = '' THEN 1 ELSE 0 END, k, t"),
+                              "AS t FROM results WHERE (test_key <> '' OR title <> '')")
+                   + resultsOnly(QStringLiteral(" AND "))
+                   + QStringLiteral(") d ORDER BY CASE WHEN k = '' THEN 1 ELSE 0 END, k, t"),
             {})) {
         while (q.next())
             out.append({q.value(0).toString(), q.value(1).toString()});
@@ -836,7 +865,8 @@ QList<JournalEntry> Journal::newInResultsFile(const QString &path, int *total, Q
     QHash<QString, int> stored;
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT pupil, title, time_text, tasks, good, bad, grade FROM results"))) {
+    if (!q.exec(QStringLiteral("SELECT pupil, title, time_text, tasks, good, bad, grade FROM results")
+                + resultsOnly(QStringLiteral(" WHERE ")))) {
         if (error)
             *error = QStringLiteral("Nie można odczytać dziennika: %1").arg(q.lastError().text().trimmed());
         if (total)
@@ -936,7 +966,7 @@ bool Journal::exportResults(const QString &path, const JournalFilter &filter, QS
                         QStringLiteral("Tryb"), QStringLiteral("Serwer"), QStringLiteral("Zaimportowany")});
         QList<QVariant> values;
         QSqlQuery q(db());
-        if (!run(q, QStringLiteral("SELECT ") + resultColumns + QStringLiteral(" FROM results") + where(filter, &values, QString())
+        if (!run(q, QStringLiteral("SELECT ") + resultColumns(hasKinds()) + QStringLiteral(" FROM results") + where(filter, &values, QString())
                         + QStringLiteral(" ORDER BY id"),
                  values))
             return false;

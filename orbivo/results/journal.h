@@ -44,6 +44,7 @@ struct JournalFilter
     QString server;    // the class: the name the teacher's server gives it
     QDateTime from;    // UTC, inclusive
     QDateTime to;      // UTC, exclusive
+    bool withPractice = false; // practice rounds and self-checks too (the memory model's answers)
 };
 
 class Journal
@@ -146,5 +147,10 @@ private:
     QString m_connection;
     JournalTarget m_target;
     bool m_readOnly = false;
+    int m_schema = 0; // the schema version found at opening
+    // The journal tells results from practice (schema 3 on); an older one holds results only.
+    bool hasKinds() const;
+    // joiner + the condition that keeps only results; empty for an older journal.
+    QString resultsOnly(const QString &joiner) const;
     Failure m_failure = Failure::None;
 };

@@ -86,6 +86,28 @@ JournalEntry JournalEntry::fromOutcome(const QString &pupil, const Outcome &outc
     return e;
 }
 
+QString JournalEntry::kindText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Practice:
+        return QStringLiteral("practice");
+    case Kind::Study:
+        return QStringLiteral("study");
+    case Kind::Result:
+        break;
+    }
+    return QStringLiteral("result");
+}
+
+JournalEntry::Kind JournalEntry::kindOf(const QString &text)
+{
+    if (text == QLatin1String("practice"))
+        return Kind::Practice;
+    if (text == QLatin1String("study"))
+        return Kind::Study;
+    return Kind::Result;
+}
+
 QJsonObject JournalEntry::toJson() const
 {
     QJsonArray answers;
@@ -93,7 +115,7 @@ QJsonObject JournalEntry::toJson() const
         answers.append(QJsonObject{{QStringLiteral("step"), a.step}, {QStringLiteral("marker"), a.marker},
                                    {QStringLiteral("test"), a.testKey}, {QStringLiteral("asked"), a.asked},
                                    {QStringLiteral("given"), a.given}, {QStringLiteral("right"), a.right}});
-    return QJsonObject{
+    QJsonObject json{
         {QStringLiteral("uid"), uid}, {QStringLiteral("pupil"), pupil}, {QStringLiteral("test"), testKey},
         {QStringLiteral("title"), title}, {QStringLiteral("series"), series}, {QStringLiteral("step"), seriesStep},
         {QStringLiteral("at"), takenAt.isValid() ? takenAt.toUTC().toString(Qt::ISODateWithMs) : QString()},
@@ -102,6 +124,10 @@ QJsonObject JournalEntry::toJson() const
         {QStringLiteral("mode"), mode == Mode::Classroom ? QStringLiteral("classroom") : QStringLiteral("local")},
         {QStringLiteral("server"), server}, {QStringLiteral("imported"), imported},
         {QStringLiteral("answers"), answers}};
+    // A result's line stays as earlier versions wrote it.
+    if (kind != Kind::Result)
+        json.insert(QStringLiteral("kind"), kindText(kind));
+    return json;
 }
 
 bool JournalEntry::fromJson(const QJsonObject &json, JournalEntry *entry)
@@ -127,6 +153,7 @@ bool JournalEntry::fromJson(const QJsonObject &json, JournalEntry *entry)
     e.mode = json.value(QStringLiteral("mode")).toString() == QLatin1String("classroom") ? Mode::Classroom : Mode::Local;
     e.server = json.value(QStringLiteral("server")).toString();
     e.imported = json.value(QStringLiteral("imported")).toBool();
+    e.kind = kindOf(json.value(QStringLiteral("kind")).toString());
     for (const QJsonValue &v : json.value(QStringLiteral("answers")).toArray()) {
         const QJsonObject a = v.toObject();
         e.answers.append({a.value(QStringLiteral("step")).toInt(), a.value(QStringLiteral("marker")).toInt(),

@@ -29,6 +29,9 @@ struct JournalAnswer
 struct JournalEntry
 {
     enum class Mode { Local, Classroom };
+    // A graded result, or an answer round that teaches the memory model without a grade: a
+    // practice or review round, a study-mode self-check. Only results are counted as results.
+    enum class Kind { Result, Practice, Study };
 
     QString uid;      // unique per result: a queued entry written twice is stored once
     QString pupil;
@@ -46,6 +49,7 @@ struct JournalEntry
     Mode mode = Mode::Local;
     QString server;     // the teacher's server (its name) in classroom mode
     bool imported = false;
+    Kind kind = Kind::Result;
     QList<JournalAnswer> answers;
 
     // The grade as a number for charts: "(4+)" 4.5, "(4-)" 3.75, "(4)" 4; 0 when the text has none.
@@ -55,6 +59,11 @@ struct JournalEntry
     // An entry for a result stored now: a new uid, the time now, the test key found by title.
     static JournalEntry fromRecord(const ResultRecord &record);
     static JournalEntry fromOutcome(const QString &pupil, const Outcome &outcome);
+
+    // The kind as the journal stores it ("result", "practice", "study") and back (anything
+    // else is a result).
+    static QString kindText(Kind kind);
+    static Kind kindOf(const QString &text);
 
     QJsonObject toJson() const;
     static bool fromJson(const QJsonObject &json, JournalEntry *entry);

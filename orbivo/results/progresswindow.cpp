@@ -1,8 +1,11 @@
 #include "progresswindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "results/journalwriter.h"
+#include "memory/journalreviews.h"
+#include "memory/reviewscheduler.h"
 #include "platform/dialogs.h"
 #include "platform/programdir.h"
 #include "platform/textfile.h"
@@ -105,6 +108,22 @@ QTableView *tableView(const char *name, QAbstractItemModel *model, QWidget *pare
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
+}
+
+// One set of bars over its categories, with the axes given (their ranges and titles set), the
+// bars labelled with their values and no legend.
+void addBars(QChart *chart, QBarSet *set, const QStringList &categories, QBarCategoryAxis *x, QValueAxis *y)
+{
+    auto *series = new QBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    chart->addSeries(series);
+    x->append(categories);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    chart->legend()->hide();
 }
 
 QString dateText(const QDate &d)
@@ -218,6 +237,28 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     tabs->addTab(distributionView, QStringLiteral("Rozkład ocen"));
     tabs->addTab(pupilsView, QStringLiteral("Uczniowie klasy"));
     tabs->addTab(missesSplit, QStringLiteral("Najczęstsze błędy"));
+    // What the pupil (or the class) is predicted to recall of each test's places on a chosen day.
+    auto *forecastPage = new QWidget(tabs);
+    forecastDateEdit = new QDateEdit(QDate::currentDate().addDays(30), forecastPage);
+    forecastDateEdit->setObjectName(QStringLiteral("DataPrognozy"));
+    forecastDateEdit->setAccessibleName(QStringLiteral("Dzień prognozy"));
+    forecastDateEdit->setCalendarPopup(true);
+    forecastDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    forecastView = new QChartView(forecastPage);
+    forecastView->setObjectName(QStringLiteral("Prognoza"));
+    forecastView->setAccessibleName(QStringLiteral("Przewidywane zapamiętanie miejsc"));
+    forecastView->setRenderHint(QPainter::Antialiasing);
+    auto *forecastLayout = new QVBoxLayout(forecastPage);
+    auto *forecastRow = new QHBoxLayout;
+    auto *forecastLabel = new QLabel(QStringLiteral("&Na dzień:"), forecastPage);
+    forecastLabel->setBuddy(forecastDateEdit);
+    forecastRow->addWidget(forecastLabel);
+    forecastRow->addWidget(forecastDateEdit);
+    forecastRow->addStretch();
+    forecastLayout->addLayout(forecastRow);
+    forecastLayout->addWidget(forecastView, 1);
+    tabs->addTab(forecastPage, QStringLiteral("Prognoza"));
+    connect(forecastDateEdit, &QDateEdit::dateChanged, this, [this] { drawForecast(); });
 
     printButton = button("Drukuj", QStringLiteral("&Drukuj wykres..."), this);
     saveButton = button("Zapisz", QStringLiteral("&Zapisz wykres..."), this);
@@ -407,6 +448,73 @@ void ProgressWindow::refresh()
     drawDistribution();
     drawPupils();
     drawMisses();
+    drawForecast();
+}
+
+void ProgressWindow::drawForecast()
+{
+    if (!m_journal.isOpen())
+        return;
+    auto *chart = new QChart;
+    // Every answer up to now counts, whatever the dates of the filter: practice too.
+    JournalFilter f = filter();
+    f.from = QDateTime();
+    f.to = QDateTime();
+    f.withPractice = true;
+    const QList<JournalEntry> entries = m_journal.entries(f, true);
+    const QList<Memory::ReviewEvent> events = Memory::reviewsFromEntries(entries);
+    const Memory::ItemMemories memories = Memory::buildMemories(events, Memory::MemoryModel());
+    // The tests with their places as the journal knows them, and the pupils.
+    QStringList tests;
+    QHash<QString, QStringList> places;
+    QHash<QString, QString> titles;
+    QStringList pupils;
+    for (const JournalEntry &e : entries) {
+        if (!pupils.contains(e.pupil))
+            pupils.append(e.pupil);
+        for (const JournalAnswer &a : e.answers) {
+            const QString test = a.testKey.isEmpty() ? e.testKey : a.testKey;
+            if (test.isEmpty())
+                continue;
+            if (!tests.contains(test)) {
+                tests.append(test);
+                const TestEntry *known = Catalogue::byKey(test);
+                titles.insert(test, known ? QString::fromUtf8(known->item).trimmed() : e.title);
+            }
+            QStringList &names = places[test];
+            if (!names.contains(a.asked))
+                names.append(a.asked);
+        }
+    }
+    const QDate day = forecastDateEdit->date();
+    auto *set = new QBarSet(QStringLiteral("Zapamiętane miejsca (%)"));
+    QStringList categories;
+    for (const QString &test : std::as_const(tests)) {
+        const QString map = Memory::mapOfTest(test);
+        QList<Memory::Forecast> forecasts;
+        for (const QString &pupil : std::as_const(pupils))
+            forecasts.append(Memory::ReviewScheduler::forecast(memories, pupil, map, places.value(test), day));
+        const double share = f.pupil.isEmpty() ? Memory::ReviewScheduler::classShare(forecasts)
+                                               : forecasts.value(0).share();
+        categories << titles.value(test);
+        *set << std::round(share * 1000) / 10;
+    }
+    const QString who = !f.pupil.isEmpty()   ? f.pupil
+                        : !f.server.isEmpty() ? QStringLiteral("klasa ") + f.server
+                                              : QStringLiteral("wszyscy uczniowie");
+    if (categories.isEmpty()) {
+        chart->setTitle(QStringLiteral("Brak odpowiedzi do prognozy (%1)").arg(who));
+        delete set;
+        forecastView->setChart(chart);
+        return;
+    }
+    auto *y = new QValueAxis;
+    y->setRange(0, 100);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setTitleText(QStringLiteral("% miejsc"));
+    addBars(chart, set, categories, new QBarCategoryAxis, y);
+    chart->setTitle(QStringLiteral("Przewidywane zapamiętanie miejsc na dzień %1: %2").arg(dateText(day), who));
+    forecastView->setChart(chart);
 }
 
 QString ProgressWindow::pointTip(const QString &seriesName, const QPointF &point)
@@ -542,12 +650,7 @@ void ProgressWindow::drawDistribution()
         *set << scale.at(grade - 1);
         most = qMax(most, scale.at(grade - 1));
     }
-    auto *series = new QBarSeries;
-    series->append(set);
-    series->setLabelsVisible(true);
-    chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
-    x->append(categories);
     x->setTitleText(QStringLiteral("Ocena"));
     auto *y = new QValueAxis;
     y->setRange(0, qMax(1, most));
@@ -557,11 +660,7 @@ void ProgressWindow::drawDistribution()
     else
         y->applyNiceNumbers();
     y->setTitleText(QStringLiteral("Wyników"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-    chart->legend()->hide();
+    addBars(chart, set, categories, x, y);
     QStringList what;
     what << (f.pupil.isEmpty() ? (f.server.isEmpty() ? QStringLiteral("wszyscy uczniowie") : QStringLiteral("klasa ") + f.server)
                                : f.pupil);
@@ -717,7 +816,9 @@ QImage ProgressWindow::chartPicture(const QSize &size, int scale) const
     if (tabs->currentIndex() == MissesTab)
         return missesPicture();
     // The class's table has the distribution as its chart.
-    QChartView *view = tabs->currentIndex() == HistoryTab ? historyView : distributionView;
+    QChartView *view = tabs->currentIndex() == HistoryTab    ? historyView
+                       : tabs->currentIndex() == ForecastTab ? forecastView
+                                                             : distributionView;
     QImage image(size * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);

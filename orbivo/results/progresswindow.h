@@ -2,7 +2,8 @@
 // "Postępy": the results journal where a teacher would rather look than read. Per pupil the
 // grades over time on a time axis with their average and trend; the grade distribution over the
 // whole scale 1-6; a table of the class's pupils; per map the markers most often answered
-// wrongly (a list and the map with the misses coloured on their markers). Filters by pupil,
+// wrongly (a list and the map with the misses coloured on their markers); the predicted share of
+// each test's places the pupil (or the class) will recall on a chosen day. Filters by pupil,
 // test (own tests included), class and dates; opens on the class and test used last. Every
 // chart can be printed and saved (PNG, or a PDF report on A4 that says what it shows). The
 // journal is opened read-only.
@@ -45,7 +46,7 @@ public:
     bool openJournal(const JournalTarget &target, QString *error);
     Journal &journal() { return m_journal; }
 
-    enum Tab { HistoryTab, DistributionTab, PupilsTab, MissesTab };
+    enum Tab { HistoryTab, DistributionTab, PupilsTab, MissesTab, ForecastTab };
 
     QComboBox *pupilCombo = nullptr;   // Uczen
     QComboBox *testCombo = nullptr;    // Test
@@ -59,6 +60,8 @@ public:
     QTableView *pupilsView = nullptr;       // UczniowieKlasy
     QTableView *missesView = nullptr;       // Bledy
     QLabel *mapLabel = nullptr;             // Mapa
+    QDateEdit *forecastDateEdit = nullptr;  // DataPrognozy: the day of the forecast
+    QChartView *forecastView = nullptr;     // Prognoza: the predicted share of each test's places recalled
     QLabel *sourceLabel = nullptr;          // Zrodlo
     QPushButton *printButton = nullptr;     // Drukuj
     QPushButton *saveButton = nullptr;      // Zapisz
@@ -110,6 +113,7 @@ private:
     void drawDistribution();
     void drawPupils();
     void drawMisses();
+    void drawForecast();
     void remember() const;
     QString chartTitle() const;
     QImage missesPicture() const;

@@ -26,6 +26,7 @@
 #include "quiz/maptestwindow.h"
 #include "quiz/practice.h"
 #include "quiz/series.h"
+#include "results/journalwriter.h"
 #include "results/resultdialog.h"
 #include "results/resultsfile.h"
 #include "results/resultsfilterdialog.h"
@@ -56,6 +57,7 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -153,6 +155,7 @@ MainWindow::MainWindow(Session &session, Settings &settings, QWidget *parent)
         Msg::warning(KonfFile::caption(), report.text);
     setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
     m_systemKind = System::systemKind(System::platform());
+    QTimer::singleShot(0, this, [this] { refreshReviews(); });
 }
 
 void MainWindow::setWindows(const Windows &windows)
@@ -164,7 +167,13 @@ void MainWindow::setWindows(const Windows &windows)
         connect(m_windows.result, &ResultDialog::ended, this, [this](ResultDialog::Ending ending) { resultEnded(int(ending)); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // A plan still being made finishes before the window goes (it touches nothing of it).
+    for (const QPointer<QThread> &t : std::as_const(m_planners))
+        if (t)
+            t->wait();
+}
 
 // ---------------------------------------------------------------- building the window
 
@@ -184,6 +193,13 @@ void MainWindow::buildStatusBar()
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         bar->addWidget(m_panels[i], i == 1 ? 1 : 0);
     }
+    m_duePanel = new QLabel(bar);
+    m_duePanel->setObjectName(QStringLiteral("PanelPowtorki"));
+    m_duePanel->setTextFormat(Qt::PlainText);
+    m_duePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_duePanel->setAccessibleName(QStringLiteral("Powtórki na dziś"));
+    m_duePanel->setVisible(false);
+    bar->addPermanentWidget(m_duePanel);
 }
 
 // ---------------------------------------------------------------- state
@@ -413,6 +429,8 @@ void MainWindow::openTestWindow(const TestFileSet &files, std::unique_ptr<TestMo
 {
     auto *w = new MapTestWindow(std::make_unique<TestRun>(files, m_session, m_settings, std::move(mode)), this);
     connect(w, &MapTestWindow::rememberProblems, this, &MainWindow::showRememberProblems);
+    w->run().setPracticeSink(
+        [this](const QString &pupil, const QList<JudgedAnswer> &answers) { recordPractice(pupil, answers); });
     // The result window opens once the test window's own handler has returned.
     connect(w, &MapTestWindow::finished, w, [this, w](const Outcome &outcome) { showOutcome(w, outcome); },
             Qt::QueuedConnection);
@@ -449,6 +467,7 @@ void MainWindow::openTestWindow(const TestFileSet &files, std::unique_ptr<TestMo
 
 void MainWindow::testWindowClosed(MapTestWindow *window, TestRun::Sequel sequel)
 {
+    refreshReviews();
     if (sequel != TestRun::Sequel::ClientWait) {
         setWindowTitle(Caption);
         if (sequel == TestRun::Sequel::Wizard)
@@ -503,6 +522,10 @@ void MainWindow::resultEnded(int endingValue)
     }
     const TestRun::FollowUp followUp = test->run().resultClosed(ending, dialog->record().user, dialog->closesTest());
     showRememberProblems(followUp.problems);
+    if (ending == TestRun::ResultEnding::Saved && m_settings.users().contains(dialog->record().user)) {
+        m_reviewPupil = dialog->record().user;
+        refreshReviews();
+    }
     if (!test || test->isClosed())
         return;
     switch (followUp.action) {
@@ -561,29 +584,130 @@ void MainWindow::fillReviewMenu(QMenu *menu)
     const QStringList pupils = m_settings.users();
     for (const QString &pupil : pupils) {
         QMenu *sub = menu->addMenu(pupil);
+        m_reviewMenus.insert(pupil, sub);
         connect(sub, &QMenu::aboutToShow, this, [this, sub, pupil] {
-            sub->clear();
-            MissedItems items(pupil);
-            MissedItems::LoadReport report;
-            items.load(ProgramDir::writablePath(), &report);
-            if (report.damaged) {
-                sub->addAction(report.message)->setEnabled(false);
-                // Told in a box as well, once the menu has closed.
-                const QString text = report.message;
-                QTimer::singleShot(0, this, [text] { Msg::warning(QStringLiteral("Orbivo: Powtórki"), text); });
-            }
-            const QStringList maps = items.maps();
-            if (maps.isEmpty() && !report.damaged)
-                sub->addAction(QStringLiteral("Nic do powtórki"))->setEnabled(false);
-            for (const QString &map : maps) {
-                const QList<MissedItem> round = items.forReview(map);
-                const TestEntry *entry = Catalogue::byKey(round.value(0).test);
-                QString caption = entry ? QString::fromUtf8(entry->item).trimmed() : map;
-                caption += QStringLiteral("  (%1 do powtórki)").arg(round.size());
-                sub->addAction(caption, this, [this, pupil, map] { startReview(pupil, map); });
-            }
+            fillPupilReviewMenu(sub, pupil);
+            // Planned again each time: the answers may have changed since.
+            planReviews(pupil);
         });
     }
+}
+
+void MainWindow::fillPupilReviewMenu(QMenu *menu, const QString &pupil)
+{
+    menu->clear();
+    const DailyReview::Plan *plan = reviewPlan(pupil);
+    if (!plan) {
+        menu->addAction(QStringLiteral("Obliczanie powtórek..."))->setEnabled(false);
+        return;
+    }
+    if (plan->rounds.isEmpty()) {
+        menu->addAction(QStringLiteral("Nic do powtórki"))->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < plan->rounds.size(); ++i) {
+        const DailyReview::Round &round = plan->rounds.at(i);
+        QString caption = round.title + QStringLiteral("  (%1 do powtórki)").arg(round.items.size());
+        if (round.newItems > 0)
+            caption += QStringLiteral(", nowe: %1").arg(round.newItems);
+        menu->addAction(caption, this, [this, pupil, i] { startDailyRound(pupil, i); });
+    }
+}
+
+QString MainWindow::reviewPupil() const
+{
+    const QStringList users = m_settings.users();
+    if (users.contains(m_reviewPupil))
+        return m_reviewPupil;
+    return users.value(0);
+}
+
+const DailyReview::Plan *MainWindow::reviewPlan(const QString &pupil) const
+{
+    auto it = m_reviewPlans.constFind(pupil);
+    if (it == m_reviewPlans.constEnd() || it->day != QDate::currentDate())
+        return nullptr;
+    return &*it;
+}
+
+bool MainWindow::reviewsPlanning() const
+{
+    for (const QPointer<QThread> &t : m_planners)
+        if (t && !t->isFinished())
+            return true;
+    return false;
+}
+
+void MainWindow::planReviews(const QString &pupil)
+{
+    if (pupil.isEmpty())
+        return;
+    auto plan = std::make_shared<DailyReview::Plan>();
+    const QString journal = LocalJournal::path();
+    const QString folder = ProgramDir::writablePath();
+    const QDate day = QDate::currentDate();
+    QThread *planner = QThread::create([plan, pupil, journal, folder, day] {
+        *plan = DailyReview::plan(pupil, journal, folder, day);
+    });
+    connect(planner, &QThread::finished, this, [this, plan] { reviewPlanReady(*plan); });
+    connect(planner, &QThread::finished, planner, &QObject::deleteLater);
+    m_planners.removeAll(nullptr);
+    m_planners.append(planner);
+    planner->start(QThread::LowPriority);
+}
+
+void MainWindow::refreshReviews()
+{
+    m_reviewPlans.clear();
+    const QString pupil = reviewPupil();
+    m_duePanel->setVisible(!pupil.isEmpty());
+    planReviews(pupil);
+}
+
+void MainWindow::reviewPlanReady(const DailyReview::Plan &plan)
+{
+    m_reviewPlans.insert(plan.pupil, plan);
+    showRememberProblems(plan.problems);
+    if (plan.pupil == reviewPupil()) {
+        m_duePanel->setText(QStringLiteral("Do powtórki: %1").arg(plan.due));
+        m_duePanel->setToolTip(QStringLiteral("%1: miejsca do powtórzenia dzisiaj").arg(plan.pupil));
+        m_duePanel->setAccessibleDescription(
+            QStringLiteral("%1 ma dzisiaj do powtórzenia %2 miejsc").arg(plan.pupil).arg(plan.due));
+        m_duePanel->setVisible(true);
+    }
+    QPointer<QMenu> menu = m_reviewMenus.value(plan.pupil);
+    if (menu && menu->isVisible())
+        fillPupilReviewMenu(menu, plan.pupil);
+    emit reviewsPlanned(plan.pupil);
+}
+
+void MainWindow::recordPractice(const QString &pupil, const QList<JudgedAnswer> &answers)
+{
+    if (answers.isEmpty())
+        return;
+    JournalWriter &writer = LocalJournal::writer();
+    const QString notice = writer.notice(writer.record(DailyReview::practiceEntry(pupil, answers, QDateTime::currentDateTime())));
+    if (!notice.isEmpty())
+        Msg::warning(LocalJournal::caption(), notice);
+    if (pupil == reviewPupil())
+        refreshReviews();
+}
+
+void MainWindow::startDailyRound(const QString &pupil, int index)
+{
+    if (m_session.isClient() || testWindow())
+        return;
+    const DailyReview::Plan *plan = reviewPlan(pupil);
+    if (!plan || index < 0 || index >= plan->rounds.size())
+        return;
+    m_reviewPupil = pupil;
+    TestLauncher::Refusal refusal;
+    if (m_launcher.launchRound(pupil, plan->rounds.at(index).items, &refusal))
+        return;
+    if (refusal.warning)
+        Msg::warning(QStringLiteral("Orbivo: Powtórki"), refusal.text);
+    else if (!refusal.text.isEmpty())
+        Msg::info(QStringLiteral("Orbivo: Powtórki"), refusal.text);
 }
 
 void MainWindow::startReview(const QString &pupil, const QString &map)

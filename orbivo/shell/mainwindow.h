@@ -5,10 +5,12 @@
 // opens the result window with the Outcome a test window finishes with.
 
 #include "shell/commandstates.h"
+#include "shell/dailyreview.h"
 #include "shell/testlauncher.h"
 
 #include "quiz/testrun.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -24,6 +26,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QThread;
 class QTimer;
 class QToolBar;
 class ResultDialog;
@@ -146,6 +149,24 @@ public:
     void openStudy(const QString &key);
     // A practice round of a pupil's remembered items on one map ("Do powtórki").
     void startReview(const QString &pupil, const QString &map);
+    // Round `index` of a pupil's daily review (the plan shown in the "Do powtórki" menu).
+    void startDailyRound(const QString &pupil, int index);
+    // The pupil whose due reviews the status bar counts: the one last chosen for a review or
+    // last saving a result, else the first registered pupil.
+    QString reviewPupil() const;
+    // Plans the daily review of a pupil off the window's thread; the menu and the status bar
+    // follow when it is ready.
+    void planReviews(const QString &pupil);
+    // The plans are made again (after a result, at start): the status bar's pupil at once.
+    void refreshReviews();
+    // The daily review plan of a pupil made today, if any.
+    const DailyReview::Plan *reviewPlan(const QString &pupil) const;
+    // Plans still running (tests wait for them).
+    bool reviewsPlanning() const;
+
+signals:
+    // A pupil's daily review has been planned.
+    void reviewsPlanned(const QString &pupil);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -175,6 +196,10 @@ private:
     void showOutcome(MapTestWindow *window, const Outcome &outcome);
     void resultEnded(int ending);
     void fillReviewMenu(QMenu *menu);
+    void fillPupilReviewMenu(QMenu *menu, const QString &pupil);
+    void reviewPlanReady(const DailyReview::Plan &plan);
+    // A pupil's ungraded round goes into the results journal as practice (never the results file).
+    void recordPractice(const QString &pupil, const QList<JudgedAnswer> &answers);
 
     Session &m_session;
     Settings &m_settings;
@@ -187,6 +212,11 @@ private:
     QToolBar *m_toolBar1 = nullptr;
     QToolBar *m_toolBar2 = nullptr;
     QLabel *m_panels[4] = {};
+    QLabel *m_duePanel = nullptr; // items due today for the review pupil
+    QString m_reviewPupil;
+    QHash<QString, DailyReview::Plan> m_reviewPlans;
+    QHash<QString, QPointer<QMenu>> m_reviewMenus;
+    QList<QPointer<QThread>> m_planners;
     bool m_backgroundShown = true;
     bool m_toolbarTransparent = false;
     int m_systemKind = 2;

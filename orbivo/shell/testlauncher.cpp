@@ -95,18 +95,33 @@ bool TestLauncher::launchReview(const QString &pupil, const QString &map, Refusa
         *refusal = Refusal{report.message, true};
         return false;
     }
+    return launchItems(pupil, items.forReview(map), map, refusal);
+}
+
+bool TestLauncher::launchRound(const QString &pupil, const QList<MissedItem> &items, Refusal *refusal)
+{
+    if (m_session.isClient())
+        return false;
+    return launchItems(pupil, items, QString(), refusal);
+}
+
+bool TestLauncher::launchItems(const QString &pupil, const QList<MissedItem> &items, const QString &map,
+                               Refusal *refusal)
+{
     TestData data;
     QList<Practice::Origin> origins;
     TestFileSet files;
     QString problem;
-    if (!Practice::fromMissed(items.forReview(map), &data, &origins, &files, &problem)) {
+    if (!Practice::fromMissed(items, &data, &origins, &files, &problem)) {
         *refusal = Refusal{problem, false};
         return false;
     }
+    // The answers are remembered under the map picture's file name, as a test of that map does.
+    const QString picture = map.isEmpty() ? files.picture : map;
     m_session.stopSeries();
     m_session.setTestTitle(QStringLiteral("Powtórka: ") + pupil);
     m_host.beginLaunch(QStringLiteral("Powtórka błędnych odpowiedzi"), QString());
-    m_host.openTestWindow(files, TestModes::review(data, origins, map, pupil));
+    m_host.openTestWindow(files, TestModes::review(data, origins, picture, pupil));
     return true;
 }
 

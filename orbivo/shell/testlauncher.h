@@ -62,6 +62,8 @@ public:
     // A round of a pupil's remembered mistakes on one map ("Do powtórki"); false, with why in
     // *refusal, when there is nothing to review (never in client mode: the teacher decides).
     bool launchReview(const QString &pupil, const QString &map, Refusal *refusal);
+    // A round of the pupil's daily review: the given items (all of one map) as a practice round.
+    bool launchRound(const QString &pupil, const QList<MissedItem> &items, Refusal *refusal);
     // All-about series 1..7; refused with a warning when a file of the series is missing.
     // The wizard's series page gives its own title label and status/caption texts for the
     // first test; empty ones are the main menu's.
@@ -73,6 +75,7 @@ public:
     QString missingFileReport() const;
 
 private:
+    bool launchItems(const QString &pupil, const QList<MissedItem> &items, const QString &map, Refusal *refusal);
     // Index 0..2 (configuration, description, picture) of the first missing file, or -1.
     static int firstMissing(const TestFileSet &files);
     void showMissingFile(int missingFile);

@@ -5,6 +5,8 @@
 #include "shell/application.h"
 #include "shell/mainwindow.h"
 #include "shell/loadingwindow.h"
+#include "results/journal.h"
+#include "results/journalwriter.h"
 #include "results/resultdialog.h"
 #include "settings/settingsdialog.h"
 #include "settings/usersdialog.h"
@@ -1024,6 +1026,24 @@ void TestTestWindow::mistakesShownThenPractised()
     // Put right in practice: off the pupil's list.
     QVERIFY(remembered.load(ProgramDir::writablePath()));
     QVERIFY(remembered.isEmpty());
+    // Both rounds are in the results journal as the pupil's practice, none as a result.
+    Journal journal;
+    JournalTarget target;
+    target.path = LocalJournal::path();
+    QString error;
+    QVERIFY2(journal.open(target, true, &error), qPrintable(error));
+    JournalFilter filter;
+    filter.pupil = QStringLiteral("Ola Nowak");
+    QVERIFY(journal.entries(filter).isEmpty());
+    filter.withPractice = true;
+    const QList<JournalEntry> practice = journal.entries(filter, true);
+    QCOMPARE(practice.size(), 2);
+    for (const JournalEntry &e : practice) {
+        QCOMPARE(e.kind, JournalEntry::Kind::Practice);
+        QCOMPARE(e.answers.size(), 2);
+    }
+    QCOMPARE(practice.first().good, 0);
+    QCOMPARE(practice.last().good, 2);
     settings().setUsers({});
 }
 

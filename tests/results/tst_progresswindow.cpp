@@ -125,6 +125,25 @@ QString plain(QString text)
     return text.remove(space);
 }
 
+// The forecast chart's bars: each test's caption and its predicted share (%).
+QHash<QString, double> forecastBars(ProgressWindow *w)
+{
+    QHash<QString, double> out;
+    QChart *chart = w->forecastView->chart();
+    for (QAbstractSeries *s : chart->series()) {
+        auto *bars = qobject_cast<QBarSeries *>(s);
+        if (!bars || bars->barSets().isEmpty())
+            continue;
+        const auto axes = chart->axes(Qt::Horizontal, bars);
+        auto *x = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
+        if (!x)
+            continue;
+        for (int i = 0; i < x->count(); ++i)
+            out.insert(x->at(i), bars->barSets().first()->at(i));
+    }
+    return out;
+}
+
 void setDates(ProgressWindow *w, int fromDay, int toDay)
 {
     w->fromEdit->setDate(QDate(2026, 11, fromDay));
@@ -149,6 +168,7 @@ private slots:
     void opensOnTheClassAndTestUsedLast();
     void classReportAsPdf();
     void chartsSavedByTheFilter();
+    void forecastOfRecallByDate();
 
 private:
     ProgressWindow *open();
@@ -452,4 +472,36 @@ void TestProgressWindow::chartsSavedByTheFilter()
 }
 
 QTEST_MAIN(TestProgressWindow)
+void TestProgressWindow::forecastOfRecallByDate()
+{
+    ProgressWindow *w = open();
+    QVERIFY(w);
+    QCOMPARE(w->tabs->tabText(ProgressWindow::ForecastTab), QStringLiteral("Prognoza"));
+    QCOMPARE(w->forecastDateEdit->date(), QDate::currentDate().addDays(30));
+    QCOMPARE(w->forecastDateEdit->accessibleName(), QStringLiteral("Dzień prognozy"));
+    const QString cities = QString::fromUtf8(Catalogue::byKey(QStringLiteral("miasta_polski"))->item).trimmed();
+
+    // One pupil: each test she answered, a share that falls as the day moves away.
+    choose(w->pupilCombo, Ola);
+    QHash<QString, double> bars = forecastBars(w);
+    QVERIFY(bars.contains(cities));
+    const double month = bars.value(cities);
+    QVERIFY2(month > 0 && month < 100, qPrintable(QString::number(month)));
+    w->forecastDateEdit->setDate(QDate::currentDate().addDays(365));
+    const double year = forecastBars(w).value(cities);
+    QVERIFY2(year < month, qPrintable(QStringLiteral("%1 %2").arg(year).arg(month)));
+    QVERIFY(w->forecastView->chart()->title().contains(Ola));
+
+    // The class: the mean of its pupils' shares.
+    w->forecastDateEdit->setDate(QDate::currentDate().addDays(30));
+    choose(w->pupilCombo, Ewa);
+    const double ewa = forecastBars(w).value(cities);
+    w->pupilCombo->setCurrentIndex(0);
+    choose(w->classCombo, QStringLiteral("3a"));
+    bars = forecastBars(w);
+    QVERIFY2(qAbs(bars.value(cities) - (month + ewa) / 2) <= 0.1,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(bars.value(cities)).arg(month).arg(ewa)));
+    QVERIFY(w->forecastView->chart()->title().contains(QStringLiteral("klasa 3a")));
+}
+
 #include "tst_progresswindow.moc"
