@@ -8,8 +8,10 @@
 #include "shell/splashscreen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <memory>
@@ -53,50 +55,47 @@ int main(int argc, char *argv[])
     }
 
     // The splash shows for a second; the permanent windows are made behind it meanwhile, so the
-    // main window follows as soon as the second is over.
+    // main window follows as soon as the second is over. Everything after the splash's first
+    // paint runs from the event loop's timers: nothing waits in a loop of its own.
     auto *splash = new SplashScreen;
     splash->show();
-    splash->repaint();
     std::unique_ptr<Application> app;
-    System::showFor(splash, 1000, [&app] {
-        QApplication::setApplicationName(QStringLiteral("Orbivo"));
-        app = std::make_unique<Application>();
-    });
-    delete splash;
-
-    MainWindow *main = app->mainWindow();
     ShownReporter reporter;
-    const auto showMain = [main, &reporter] {
-        if (qEnvironmentVariableIsSet("ORBIVO_REPORT_SHOWN")) {
-            main->winId();
-            main->windowHandle()->installEventFilter(&reporter);
-        }
-        if (main->windowState() & Qt::WindowMaximized) {
-            if (const QScreen *screen = QGuiApplication::primaryScreen())
-                main->setGeometry(screen->availableGeometry());
-            main->showMaximized();
-        } else {
-            main->show();
-        }
-        main->refreshDate();
-    };
     // A classroom client's login window may be the only window for a while: its closing must not
     // end the program before the main window shows.
     QApplication::setQuitOnLastWindowClosed(false);
-    bool looping = false;
-    bool ended = false;
-    main->prepareFirstShow([&](bool show) {
-        if (show) {
-            showMain();
+    const auto firstShow = [&app, &reporter] {
+        MainWindow *main = app->mainWindow();
+        main->prepareFirstShow([main, &reporter](bool show) {
+            if (!show) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            if (qEnvironmentVariableIsSet("ORBIVO_REPORT_SHOWN")) {
+                main->winId();
+                main->windowHandle()->installEventFilter(&reporter);
+            }
+            if (main->windowState() & Qt::WindowMaximized) {
+                if (const QScreen *screen = QGuiApplication::primaryScreen())
+                    main->setGeometry(screen->availableGeometry());
+                main->showMaximized();
+            } else {
+                main->show();
+            }
+            main->refreshDate();
             QApplication::setQuitOnLastWindowClosed(true);
-        } else if (looping) {
-            QCoreApplication::exit(0);
-        } else {
-            ended = true;
-        }
+        });
+    };
+    QElapsedTimer splashClock;
+    splashClock.start();
+    QTimer::singleShot(0, &qapp, [&app, splash, &splashClock, firstShow] {
+        QApplication::setApplicationName(QStringLiteral("Orbivo"));
+        app = std::make_unique<Application>();
+        const qint64 left = qMax<qint64>(0, 1000 - splashClock.elapsed());
+        QTimer::singleShot(int(left), splash, [splash, firstShow] {
+            splash->deleteLater();
+            firstShow();
+        });
     });
-    if (ended)
-        return 0;
-    looping = true;
     return qapp.exec();
 }

@@ -10,10 +10,6 @@ namespace System {
 // Busy (hourglass) cursor for the whole screen, and back to the default cursor.
 void busyCursor();
 void defaultCursor();
-// Shows a window painted, then blocks for the time given without handling any input (the
-// splash window at start-up). `meanwhile`, when given, runs once the window is on screen and
-// its time counts towards the wait (the program makes its windows behind the splash).
-void showFor(QWidget *window, int milliseconds, const std::function<void()> &meanwhile = {});
 
 // Has the memory of large blocks (decoded pictures and maps) given back to the system when they
 // are freed, so that opening and closing windows does not leave the program bigger. Call once,

@@ -46,7 +46,6 @@ ResultDialog::ResultDialog(Session &session, Settings &settings, QWidget *parent
     setObjectName(QStringLiteral("wynik_test"));
     setWindowTitle(QStringLiteral("Wynik testu"));
     setFixedSize(242, 271);
-    setModal(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));

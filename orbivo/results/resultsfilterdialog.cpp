@@ -24,7 +24,6 @@ ResultsFilterDialog::ResultsFilterDialog(Settings &settings, QWidget *parent)
     // A fixed frame without the system menu, so without a close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(421, 342);
-    setModal(true);
 
     options = new QGroupBox(QStringLiteral(" Opcje filtracji "), this);
     options->setObjectName(QStringLiteral("GroupBox1"));

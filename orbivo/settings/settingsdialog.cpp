@@ -49,7 +49,6 @@ SettingsDialog::SettingsDialog(Settings &settings, QWidget *parent)
     setObjectName(QStringLiteral("Ustawienia"));
     setWindowTitle(QStringLiteral("Ustawienia..."));
     setFixedSize(394, 445);
-    setModal(true);
     QFont designFont = font(); // the designed 8-point dialog font, so that every caption fits
     designFont.setPixelSize(11);
     setFont(designFont);

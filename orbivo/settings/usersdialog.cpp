@@ -17,7 +17,6 @@ UsersDialog::UsersDialog(Settings &settings, QWidget *parent)
     setObjectName(QStringLiteral("Uzytkownicy_programu"));
     setWindowTitle(QStringLiteral("Zarejestrowani użytkownicy"));
     setFixedSize(385, 342);
-    setModal(true);
 
     auto *label = new QLabel(QStringLiteral("Lista zarejestrowanych użytkowników Orbivo"), this);
     label->setObjectName(QStringLiteral("Label1"));
